@@ -1,0 +1,31 @@
+#include "app/shell_state.h"
+
+#include "platform/system.h"
+#include "text/text.h"
+
+char16_t szTitle[kResourceTextCapacity] = u"Quorvane";
+char16_t szWindowClass[kResourceTextCapacity] = u"QUORVANE";
+char16_t szConfigPath[kPathCapacity];
+char16_t szTip[kTipCapacity];
+uint32_t timerId = 0;
+WindowHandle hConfigDialog = nullptr;
+
+bool ModulePathWithSuffix(const char16_t* suffix, char16_t* out) {
+  out[0] = 0;
+  char16_t path[kPathCapacity];
+  size_t length = systemOps->GetModuleFileName(path, kPathCapacity);
+  if (length == 0 || length >= kPathCapacity) return false;
+  if (length + TextLength(suffix) + 1 > kPathCapacity) return false;
+  CopyText(out, kPathCapacity, path);
+  AppendText(out, kPathCapacity, suffix);
+  return true;
+}
+
+void ResetShellState() {
+  CopyText(szTitle, kResourceTextCapacity, u"Quorvane");
+  CopyText(szWindowClass, kResourceTextCapacity, u"QUORVANE");
+  szConfigPath[0] = 0;
+  szTip[0] = 0;
+  timerId = 0;
+  hConfigDialog = nullptr;
+}

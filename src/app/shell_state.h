@@ -1,0 +1,25 @@
+#pragma once
+// Program-wide state set up by the entry and used across the program.
+#include <cstddef>
+#include <cstdint>
+
+#include "platform/handles.h"
+
+constexpr size_t kResourceTextCapacity = 100;
+constexpr size_t kPathCapacity = 261;
+constexpr size_t kTipCapacity = 128;
+
+extern char16_t szTitle[kResourceTextCapacity];        // string 103, "Quorvane"
+extern char16_t szWindowClass[kResourceTextCapacity];  // string 109, "QUORVANE"
+extern char16_t szConfigPath[kPathCapacity];            // the executable's path + ".ini"; empty: no file
+extern char16_t szTip[kTipCapacity];                    // the tray icon record's tip
+extern uint32_t timerId;                                // the polling timer, 0 when stopped
+extern WindowHandle hConfigDialog;                      // the configuration dialog while it runs
+
+// The executable's full path with `suffix` appended, into `out` of
+// kPathCapacity units. When the result does not fit, `out` is left empty and
+// false is returned: no file is used then.
+bool ModulePathWithSuffix(const char16_t* suffix, char16_t* out);
+
+// Program start: title "Quorvane", empty paths and tip, no timer, no dialog.
+void ResetShellState();

@@ -1,0 +1,19 @@
+#pragma once
+// Reloading the configuration list from the file, and changing the active
+// configuration with its tray tip and a save.
+
+// Empties mapperConfigList and, unless releaseOnly, fills it anew from
+// szConfigPath, keeping the previous selection when the count is unchanged.
+void RefreshMapperConfigs(bool releaseOnly);
+
+// Reads the whole file into mapperConfigList through the load callback and
+// rebuilds the tip for the selection read (without saving).
+void IniLoad();
+
+// Makes `index` (-1 for none) the active configuration: sets the index,
+// rewrites the tip, saves the file and sends the tip to the tray.
+void ChangeMapperConfigListIndex(int index);
+
+// Rewrites szTip for the current selection: the title, and " - " and the
+// active configuration's name when the index lies in the list.
+void RebuildTip();

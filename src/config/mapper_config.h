@@ -1,0 +1,50 @@
+#pragma once
+// One named mapping configuration, the numbering of the 28 input slots and of
+// the four axis gaps, and the program-wide list of configurations.
+#include <cstdint>
+#include <vector>
+
+constexpr int kMappingIdCount = 28;  // MappingId 0..27
+constexpr int kGapIdCount = 4;       // gapId 0..3: X, Y, Z, R
+constexpr int kNameCapacity = 65;    // name: 64 units and the terminator
+constexpr int kMemoCapacity = 257;   // memo: 256 units and the terminator
+
+// Slot names, exactly four characters each, trailing spaces included; part of
+// the file format and of the trace text.
+extern const char16_t* const mappingIdNames[kMappingIdCount];
+// Gap names in the same style: "X   ", "Y   ", "Z   ", "R   ".
+extern const char16_t* const gapIdNames[kGapIdCount];
+
+// What one slot sends in one mapping plane.
+struct MappingEntry {
+  int32_t vk;   // a KeyNameTable code; 0 maps nothing; bit 15 set: a mouse move
+  uint32_t ex;  // the slot's own extended-key flag, used when extendedKey is 2
+};
+
+struct MapperConfig {
+  char16_t name[kNameCapacity];
+  char16_t memo[kMemoCapacity];
+  int16_t joypadId;
+  MappingEntry normalPlane[kMappingIdCount];
+  MappingEntry swappedPlane[kMappingIdCount];
+  uint32_t extendedKey;  // 0 never extended, 1 always, 2 each slot's ex decides
+  uint8_t alwaysValid;
+  int16_t swapKey;       // MappingId of the swap slot, -1 for none
+  int16_t gap[kGapIdCount];
+  uint32_t deltaFixedAxis;
+  int32_t deltaValueAxis;
+  int32_t deltaRateAxis;
+  int32_t deltaValue;
+};
+
+// A new configuration: all zero, swapKey -1, and the name given (cut to 64).
+MapperConfig NewMapperConfig(const char16_t* name);
+
+extern std::vector<MapperConfig> mapperConfigList;
+extern int32_t mapperConfigListIndex;
+
+// The active configuration, or null when the index lies outside the list.
+MapperConfig* ActiveMapperConfig();
+
+// Program start: empty list, index -1.
+void ResetMapperConfigs();

@@ -1,0 +1,28 @@
+#pragma once
+// The table of joystick records, one per identifier the driver supports.
+#include <cstdint>
+
+#include "engine/joy_device.h"
+
+struct JoyDevicesInfo {
+  int32_t count = 0;
+  JoyDevice* devices = nullptr;  // owned; `count` records in identifier order
+
+  JoyDevicesInfo() = default;
+  JoyDevicesInfo(const JoyDevicesInfo&) = delete;
+  JoyDevicesInfo& operator=(const JoyDevicesInfo&) = delete;
+  // Traces "[JoyDevicesInfo] ~JoyDevicesInfo()" and releases the records.
+  ~JoyDevicesInfo();
+
+  // Empties the table and, unless releaseOnly, enumerates the identifiers
+  // anew: record i gets id i, or one record with id -1 when there are none.
+  void Rebuild(bool releaseOnly);
+};
+
+// The program's single table. It is built by the entry (Rebuild(false))
+// before the main window exists, once the platform tables are in place.
+extern JoyDevicesInfo joyDevicesInfo;
+
+// Rebuilds the table, clears every record but its id, and reads
+// capabilities; a record whose capabilities were read is polled twice.
+void RefreshJoyDevices();

@@ -1,0 +1,21 @@
+#pragma once
+// A scripted system table: a module path and a clock chosen by the test, and
+// a timer that only records what was asked of it.
+#include <string>
+#include <vector>
+
+#include "platform/system.h"
+
+struct FakeSystem {
+  std::u16string modulePath = u"C:\\Quorvane\\quorvane.exe";
+  LocalTime time{2024, 3, 2, 5, 14, 7, 9, 42};
+  TimerCallback timerCallback = nullptr;
+  uint32_t timerPeriod = 0;
+  uint32_t nextTimerId = 1;
+  std::vector<uint32_t> killedTimers;
+};
+
+extern FakeSystem fakeSystem;
+
+// Resets fakeSystem and installs its table into systemOps.
+void UseFakeSystem();

@@ -1,0 +1,34 @@
+#include "platform/fake/fake_tray.h"
+
+FakeTray fakeTray;
+
+namespace {
+
+bool FakeNotify(TrayAction action, const char16_t* tip) {
+  bool result = false;
+  switch (action) {
+    case TrayAction::Add:
+      result = !fakeTray.shown;
+      fakeTray.shown = true;
+      break;
+    case TrayAction::Modify:
+      result = fakeTray.shown;
+      break;
+    case TrayAction::Delete:
+      result = fakeTray.shown && !fakeTray.failNextDelete;
+      fakeTray.failNextDelete = false;
+      if (result) fakeTray.shown = false;
+      break;
+  }
+  fakeTray.calls.push_back(TrayCall{action, tip != nullptr ? std::u16string(tip) : std::u16string(), result});
+  return result;
+}
+
+const TrayOps fakeTrayOps = {FakeNotify};
+
+}  // namespace
+
+void UseFakeTray() {
+  fakeTray = FakeTray();
+  trayOps = &fakeTrayOps;
+}

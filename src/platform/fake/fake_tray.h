@@ -1,0 +1,25 @@
+#pragma once
+// A recording tray: every request with the tip it carried, answered as the
+// test says (by default the icon behaves like a real one: add succeeds,
+// modify and delete succeed only while the icon is shown).
+#include <string>
+#include <vector>
+
+#include "platform/tray.h"
+
+struct TrayCall {
+  TrayAction action;
+  std::u16string tip;
+  bool result;
+};
+
+struct FakeTray {
+  bool shown = false;
+  bool failNextDelete = false;
+  std::vector<TrayCall> calls;
+};
+
+extern FakeTray fakeTray;
+
+// Resets fakeTray and installs its table into trayOps.
+void UseFakeTray();

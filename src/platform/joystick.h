@@ -1,0 +1,46 @@
+#pragma once
+// Joystick readings: the operations of the multimedia joystick interface that
+// the device table and the evaluation call. The records keep the platform's
+// field names and layout so the Win32 side can hand them through unchanged.
+#include <cstdint>
+
+// Capabilities of one joystick, as joyGetDevCapsW fills them.
+struct JoyCaps {
+  uint16_t wMid;
+  uint16_t wPid;
+  char16_t szPname[32];
+  uint32_t wXmin, wXmax, wYmin, wYmax, wZmin, wZmax;
+  uint32_t wNumButtons;
+  uint32_t wPeriodMin, wPeriodMax;
+  uint32_t wRmin, wRmax, wUmin, wUmax, wVmin, wVmax;
+  uint32_t wCaps, wMaxAxes, wNumAxes, wMaxButtons;
+  char16_t szRegKey[32];
+  char16_t szOEMVxD[260];
+};
+
+// The request to and the reading of joyGetPosEx.
+struct JoyInfoEx {
+  uint32_t dwSize;
+  uint32_t dwFlags;
+  uint32_t dwXpos, dwYpos, dwZpos, dwRpos, dwUpos, dwVpos;
+  uint32_t dwButtons;
+  uint32_t dwButtonNumber;
+  uint32_t dwPOV;
+  uint32_t dwReserved1, dwReserved2;
+};
+
+constexpr uint32_t kJoyErrNoError = 0;
+constexpr uint32_t kJoyReturnAll = 255;       // X, Y, Z, R, U, V, hat and buttons
+constexpr uint32_t kJoyPovCentered = 65535;
+
+struct JoystickOps {
+  // joyGetNumDevs: how many joystick identifiers the driver supports.
+  uint32_t (*GetNumDevs)();
+  // joyGetDevCapsW(id, caps, size of the record): 0 on success.
+  uint32_t (*GetDevCaps)(uint32_t id, JoyCaps* caps);
+  // joyGetPosEx(id, info): fills the reading as info's dwSize and dwFlags ask; 0 on success.
+  uint32_t (*GetPosEx)(uint32_t id, JoyInfoEx* info);
+};
+
+// The table in use: the Win32 entry sets the real one, a test sets a fake.
+extern const JoystickOps* joystickOps;

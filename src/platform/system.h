@@ -1,0 +1,30 @@
+#pragma once
+// The executable's path, the local time and the thread timer.
+#include <cstddef>
+#include <cstdint>
+
+struct LocalTime {
+  uint16_t wYear, wMonth, wDayOfWeek, wDay, wHour, wMinute, wSecond, wMilliseconds;
+};
+
+#include "platform/handles.h"
+
+// A thread-timer procedure; the four arguments are those of the platform's timer
+// procedure (window, message, timer identifier, time).
+using TimerCallback = void (*)(WindowHandle window, uint32_t message, uintptr_t timerId, uint32_t time);
+
+struct SystemOps {
+  // GetModuleFileNameW(null, buffer, capacity): the full path of the
+  // executable, zero-terminated. Returns its length, or `capacity` when the
+  // path did not fit (the buffer then holds a cut, terminated text).
+  size_t (*GetModuleFileName)(char16_t* buffer, size_t capacity);
+  // GetLocalTime.
+  LocalTime (*GetLocalTime)();
+  // SetTimer(null, 0, period, ...): a thread timer that calls `callback` from
+  // the thread's message loops; returns its identifier, 0 on failure.
+  uint32_t (*SetTimer)(uint32_t periodMs, TimerCallback callback);
+  // KillTimer(null, id).
+  void (*KillTimer)(uint32_t id);
+};
+
+extern const SystemOps* systemOps;

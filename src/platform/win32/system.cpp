@@ -1,0 +1,45 @@
+// The executable's path, the local time and the thread timer on Win32.
+#include <windows.h>
+
+#include "platform/system.h"
+#include "platform/win32/win32_platform.h"
+
+namespace {
+
+size_t Win32GetModuleFileName(char16_t* buffer, size_t capacity) {
+  if (capacity == 0) return 0;
+  DWORD n = GetModuleFileNameW(nullptr, reinterpret_cast<wchar_t*>(buffer), static_cast<DWORD>(capacity));
+  if (n >= capacity) {
+    buffer[capacity - 1] = 0;
+    return capacity;
+  }
+  buffer[n] = 0;
+  return n;
+}
+
+LocalTime Win32GetLocalTime() {
+  SYSTEMTIME st;
+  GetLocalTime(&st);
+  return LocalTime{st.wYear, st.wMonth, st.wDayOfWeek, st.wDay, st.wHour, st.wMinute, st.wSecond, st.wMilliseconds};
+}
+
+// SetTimer wants a __stdcall procedure; the program's timer procedure is an
+// ordinary function, so one trampoline forwards the single thread timer.
+TimerCallback timerCallback = nullptr;
+
+void CALLBACK TimerTrampoline(HWND window, UINT message, UINT_PTR id, DWORD time) {
+  if (timerCallback != nullptr) timerCallback(window, message, id, time);
+}
+
+uint32_t Win32SetTimer(uint32_t periodMs, TimerCallback callback) {
+  timerCallback = callback;
+  return static_cast<uint32_t>(SetTimer(nullptr, 0, periodMs, TimerTrampoline));
+}
+
+void Win32KillTimer(uint32_t id) { KillTimer(nullptr, id); }
+
+const SystemOps win32SystemOps = {Win32GetModuleFileName, Win32GetLocalTime, Win32SetTimer, Win32KillTimer};
+
+}  // namespace
+
+const SystemOps* Win32SystemOps() { return &win32SystemOps; }
