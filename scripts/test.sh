@@ -1,0 +1,88 @@
+#!/usr/bin/env bash
+# Runs every test on this machine: the native suite, the same suite under
+# AddressSanitizer and UndefinedBehaviorSanitizer, the INI fuzzer for about a
+# minute, and the Windows build's suite under Wine with Xvfb. Installs what is
+# missing first. Ends with one summary line of all test results.
+set -uo pipefail
+root=$(cd "$(dirname "$0")/.." && pwd)
+cd "$root"
+bash scripts/install-deps.sh || exit 1
+. scripts/xvfb.sh
+
+jobs=$(nproc)
+logdir="$root/build/test-logs"
+mkdir -p "$logdir"
+failed_steps=()
+passed=0
+failed=0
+
+# Counts GoogleTest results in a log: "[  PASSED  ] N tests" and "[  FAILED  ] N tests".
+count_gtest() {
+  local p f
+  p=$(grep -aoE '\[  PASSED  \] [0-9]+ test' "$1" | awk '{s+=$4} END {print s+0}')
+  f=$(grep -aoE '\[  FAILED  \] [0-9]+ test' "$1" | awk '{s+=$4} END {print s+0}')
+  passed=$((passed + p))
+  failed=$((failed + f))
+}
+
+step() {
+  local name=$1; shift
+  echo "=== $name"
+  if ! "$@" 2>&1 | tee "$logdir/$name.log"; then
+    failed_steps+=("$name")
+    return 1
+  fi
+  return 0
+}
+
+native() {
+  cmake --preset native >/dev/null &&
+  cmake --build --preset native -j "$jobs" &&
+  ctest --preset native -j "$jobs" --output-on-failure -V
+}
+asan() {
+  cmake --preset asan >/dev/null &&
+  cmake --build --preset asan -j "$jobs" &&
+  ASAN_OPTIONS=detect_leaks=1 UBSAN_OPTIONS=print_stacktrace=1 ctest --preset asan -j "$jobs" --output-on-failure -V
+}
+fuzz() {
+  cmake --preset fuzz >/dev/null &&
+  cmake --build --preset fuzz -j "$jobs" || return 1
+  local target status=0
+  for target in build/fuzz/fuzz/*_fuzz; do
+    [ -x "$target" ] || continue
+    local name corpus
+    name=$(basename "$target")
+    corpus="build/fuzz/corpus-${name%_fuzz}"
+    rm -rf "$corpus" && mkdir -p "$corpus"
+    cp fuzz/corpus/"${name%_fuzz}"/* "$corpus"/ 2>/dev/null || true
+    echo "fuzzing $name for ${QV_FUZZ_SECONDS:-60} s"
+    "$target" -max_total_time="${QV_FUZZ_SECONDS:-60}" -timeout=10 -rss_limit_mb=2048 -print_final_stats=1 "$corpus" || status=1
+  done
+  return $status
+}
+win32() {
+  cmake --preset win32 >/dev/null &&
+  cmake --build --preset win32 -j "$jobs" || return 1
+  local prefix="$root/build/win32/wineprefix"
+  if [ -x scripts/wine-setup-prefix.sh ]; then bash scripts/wine-setup-prefix.sh "$prefix" || return 1; fi
+  start_xvfb || return 1
+  ctest --preset win32 --output-on-failure -V --timeout 900
+  local status=$?
+  WINEPREFIX="$prefix" wineserver -k 2>/dev/null || true
+  stop_xvfb
+  return $status
+}
+
+step native native; count_gtest "$logdir/native.log"
+step asan asan; count_gtest "$logdir/asan.log"
+step fuzz fuzz
+step win32 win32; count_gtest "$logdir/win32.log"
+
+echo
+if [ ${#failed_steps[@]} -gt 0 ]; then
+  echo "Failed steps: ${failed_steps[*]} (logs in build/test-logs)"
+  [ "$failed" -eq 0 ] && failed=1
+fi
+echo "total: $passed passed, $failed failed"
+[ ${#failed_steps[@]} -eq 0 ] && [ "$failed" -eq 0 ]
