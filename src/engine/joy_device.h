@@ -12,16 +12,18 @@ enum MappingState : int32_t {
   Held = 2,       // active now and in the previous poll
 };
 
+// A new record stands for no joystick (id -1) and is otherwise all zero.
 struct JoyDevice {
   int32_t id = -1;
-  JoyCaps caps;
-  JoyInfoEx info;
-  int32_t state[kMappingIdCount];
-  uint32_t result;
-  int16_t gap[kGapIdCount];
-  uint32_t distance[kGapIdCount];
+  JoyCaps caps{};                       // as joyGetDevCapsW filled them
+  JoyInfoEx info{};                     // dwSize/dwFlags: the request; the rest: the last reading
+  int32_t state[kMappingIdCount]{};     // MappingState of each slot after the last poll
+  uint32_t result = 0;                  // joyGetPosEx's return code; 0: the reading is valid
+  int16_t gap[kGapIdCount]{};           // threshold gaps in percent for the next poll
+  uint32_t distance[kGapIdCount]{};     // per axis, distance from the centre at the last active reading
 };
 
 // Reads the joystick once and turns the reading into slot states and axis
 // distances. A failed reading counts as one in which no slot is active.
+// A negative gap (only a hand-edited file holds one) counts as 0.
 void PollJoyDevice(JoyDevice& device);

@@ -19,10 +19,14 @@ struct JoyDevicesInfo {
   void Rebuild(bool releaseOnly);
 };
 
-// The program's single table. It is built by the entry (Rebuild(false))
-// before the main window exists, once the platform tables are in place.
+// The program's single table. Its construction touches no platform call; the
+// entry builds it (Rebuild(false)) once the platform tables are in place,
+// before the main window exists.
 extern JoyDevicesInfo joyDevicesInfo;
 
 // Rebuilds the table, clears every record but its id, and reads
 // capabilities; a record whose capabilities were read is polled twice.
 void RefreshJoyDevices();
+
+// Program start for tests: the table released (no records).
+void ResetJoyDevices();

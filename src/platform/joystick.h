@@ -29,6 +29,9 @@ struct JoyInfoEx {
   uint32_t dwReserved1, dwReserved2;
 };
 
+static_assert(sizeof(JoyCaps) == 728, "JoyCaps must have the layout of JOYCAPSW");
+static_assert(sizeof(JoyInfoEx) == 52, "JoyInfoEx must have the layout of JOYINFOEX");
+
 constexpr uint32_t kJoyErrNoError = 0;
 constexpr uint32_t kJoyReturnAll = 255;       // X, Y, Z, R, U, V, hat and buttons
 constexpr uint32_t kJoyPovCentered = 65535;

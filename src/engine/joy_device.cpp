@@ -1,0 +1,87 @@
+#include "engine/joy_device.h"
+
+#include <cstdint>
+
+namespace {
+
+// The axes in gapId order, with where each finds its range, its reading and
+// its two slots.
+struct AxisSource {
+  uint32_t JoyCaps::*min;
+  uint32_t JoyCaps::*max;
+  uint32_t JoyInfoEx::*position;
+  int lowSlot;
+  int highSlot;
+};
+
+const AxisSource axes[kGapIdCount] = {
+    {&JoyCaps::wXmin, &JoyCaps::wXmax, &JoyInfoEx::dwXpos, 0, 1},
+    {&JoyCaps::wYmin, &JoyCaps::wYmax, &JoyInfoEx::dwYpos, 2, 3},
+    {&JoyCaps::wZmin, &JoyCaps::wZmax, &JoyInfoEx::dwZpos, 24, 25},
+    {&JoyCaps::wRmin, &JoyCaps::wRmax, &JoyInfoEx::dwRpos, 26, 27},
+};
+
+constexpr int kHatUp = 4, kHatRight = 5, kHatDown = 6, kHatLeft = 7;
+constexpr int kFirstButton = 8;
+constexpr uint32_t kMaxButtons = 16;
+
+// The part of a half-range that a gap of `percent` cuts off one end of the
+// axis: divided by 100.0 first, then multiplied, in double precision, and
+// truncated. Integer arithmetic gives other thresholds for some ranges.
+// Gaps above 100 can reach beyond 32 bits; the result wraps like every other
+// axis value.
+uint32_t GapOffset(uint32_t halfRange, int16_t percent) {
+  double offset = static_cast<double>(halfRange) / 100.0 * static_cast<double>(percent);
+  return static_cast<uint32_t>(static_cast<uint64_t>(static_cast<int64_t>(offset)));
+}
+
+}  // namespace
+
+void PollJoyDevice(JoyDevice& device) {
+  device.result = joystickOps->GetPosEx(static_cast<uint32_t>(device.id), &device.info);
+
+  bool active[kMappingIdCount] = {};
+  if (device.result == kJoyErrNoError) {
+    for (int k = 0; k < kGapIdCount; ++k) {
+      const AxisSource& axis = axes[k];
+      uint32_t min = device.caps.*axis.min;
+      uint32_t max = device.caps.*axis.max;
+      uint32_t p = device.info.*axis.position;
+      int16_t gap = device.gap[k] < 0 ? int16_t{0} : device.gap[k];
+      uint32_t centre = (min + max) / 2;
+      uint32_t lowThreshold = min + GapOffset(centre - min, gap);
+      if (p <= lowThreshold) {
+        active[axis.lowSlot] = true;
+        device.distance[k] = centre - p;
+        continue;
+      }
+      uint32_t highThreshold = max - GapOffset(max - centre, gap);
+      if (p >= highThreshold) {
+        active[axis.highSlot] = true;
+        device.distance[k] = p - centre;
+      }
+    }
+
+    // Each hat direction covers 135 degrees centred on itself, so a
+    // diagonal makes two slots active; 65535 (centred) makes none.
+    uint32_t v = device.info.dwPOV;
+    active[kHatUp] = v <= 6750 || (v >= 29250 && v <= 38250);
+    active[kHatRight] = v >= 2250 && v <= 15750;
+    active[kHatDown] = v >= 11250 && v <= 24750;
+    active[kHatLeft] = v >= 20250 && v <= 33750;
+
+    uint32_t buttons = device.caps.wNumButtons < kMaxButtons ? device.caps.wNumButtons : kMaxButtons;
+    for (uint32_t i = 0; i < buttons; ++i) {
+      if ((device.info.dwButtons >> i) & 1u) active[kFirstButton + i] = true;
+    }
+  }
+
+  for (int s = 0; s < kMappingIdCount; ++s) {
+    int32_t previous = device.state[s];
+    if (active[s]) {
+      device.state[s] = previous >= Pressed ? Held : Pressed;
+    } else {
+      device.state[s] = previous > Idle ? Released : Idle;
+    }
+  }
+}
