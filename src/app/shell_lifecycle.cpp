@@ -1,0 +1,38 @@
+#include "app/shell_lifecycle.h"
+
+#include "app/log.h"
+#include "app/shell_state.h"
+#include "config/config_refresh.h"
+#include "engine/joy_devices.h"
+#include "engine/poll_timer.h"
+#include "platform/system.h"
+
+void ShellCreate() {
+  // A path too long for ".ini" leaves szConfigPath empty: no file is used.
+  ModulePathWithSuffix(u".ini", szConfigPath);
+  InitLog();
+  WriteLog(u"vvvvvvvvvvvvvvvv Log Start(WM_CREATE) vvvvvvvvvvvvvvvv");
+  WriteLog(u"[WM_CREATE] RefreshMapperConfigs(false)");
+  // May rewrite the tip and ask the tray to show it; the icon does not exist
+  // yet, so the tip reaches the tray when the entry adds the icon.
+  RefreshMapperConfigs(false);
+  WriteLog(u"[WM_CREATE] RefreshJoyDevices(false)");
+  RefreshJoyDevices();
+  WriteLog(u"[WM_CREATE] SetTimer(NULL, NULL, 1, Timer)");
+  timerId = systemOps->SetTimer(1, Timer);
+  WriteLog(u"[WM_CREATE] End");
+}
+
+void ShellDestroy() {
+  WriteLog(u"[WM_DESTROY] Start");
+  WriteLog(u"[WM_DESTROY] KillTimer(NULL, timerId)");
+  systemOps->KillTimer(timerId);
+  timerId = 0;
+  // No tick runs any more: let go of what the mapping holds down, while the
+  // configurations that pressed the keys are still loaded.
+  ReleaseHeldKeys();
+  WriteLog(u"[WM_DESTROY] RefreshMapperConfigs(true)");
+  RefreshMapperConfigs(true);
+  WriteLog(u"^^^^^^^^^^^^^^^^ Log End(WM_DESTROY) ^^^^^^^^^^^^^^^^");
+  CloseLog();
+}

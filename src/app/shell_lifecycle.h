@@ -1,0 +1,13 @@
+#pragma once
+// What the hidden main window does when it is created and destroyed: start
+// and stop the configuration path, the log, the configurations, the
+// joystick table and the polling timer, in this order and in reverse.
+
+// Window creation: szConfigPath, InitLog, the start banner, the
+// configurations, the joystick table and the 1 ms timer, each step traced.
+void ShellCreate();
+
+// Window destruction: stops the timer, releases every key the mapping still
+// holds down, releases the configurations, writes the end banner and closes
+// the log. Posting the quit message is left to the window.
+void ShellDestroy();

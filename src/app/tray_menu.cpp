@@ -1,0 +1,62 @@
+#include "app/tray_menu.h"
+
+#include "config/config_refresh.h"
+#include "config/mapper_config.h"
+#include "text/text.h"
+
+namespace {
+
+// Offsets after the configurations, in menu positions.
+constexpr size_t kConfigOffset = 1;
+constexpr size_t kAboutOffset = 3;
+constexpr size_t kExitOffset = 4;
+
+TrayMenuItem MakeItem(TrayMenuItemKind kind, size_t position, const char16_t* text) {
+  TrayMenuItem item{};
+  item.kind = kind;
+  item.id = static_cast<uint32_t>(position + 1);
+  item.checked = false;
+  CopyText(item.text, kTrayMenuTextCapacity, text);
+  return item;
+}
+
+}  // namespace
+
+void BuildTrayMenu(std::vector<TrayMenuItem>& items) {
+  items.clear();
+  const size_t n = mapperConfigList.size();
+  for (size_t i = 0; i < n; ++i) {
+    const MapperConfig& config = mapperConfigList[i];
+    char16_t marker[2] = {u'0', 0};
+    if (config.alwaysValid != 0) {
+      marker[0] = u'*';
+    } else if (i + 1 <= 9) {
+      marker[0] = static_cast<char16_t>(u'0' + (i + 1));
+    }
+    TrayMenuItem item = MakeItem(TrayMenuItemKind::Configuration, i, u"&");
+    AppendText(item.text, kTrayMenuTextCapacity, marker);
+    AppendText(item.text, kTrayMenuTextCapacity, u":");
+    AppendText(item.text, kTrayMenuTextCapacity, config.name);
+    item.checked = static_cast<int64_t>(i) == mapperConfigListIndex;
+    items.push_back(item);
+  }
+  items.push_back(MakeItem(TrayMenuItemKind::Separator, n, u""));
+  items.push_back(MakeItem(TrayMenuItemKind::Command, n + kConfigOffset, u"&Config"));
+  items.push_back(MakeItem(TrayMenuItemKind::Separator, n + 2, u""));
+  items.push_back(MakeItem(TrayMenuItemKind::Command, n + kAboutOffset, u"&About"));
+  items.push_back(MakeItem(TrayMenuItemKind::Command, n + kExitOffset, u"&Exit"));
+}
+
+TrayMenuFollowUp ApplyTrayMenuCommand(uint32_t command, size_t configCount) {
+  if (command == 0) return TrayMenuFollowUp::None;  // dismissed
+  const size_t k = command - 1;
+  if (k < configCount) {
+    const int index = static_cast<int>(k);
+    ChangeMapperConfigListIndex(index == mapperConfigListIndex ? -1 : index);
+    return TrayMenuFollowUp::None;
+  }
+  if (k == configCount + kConfigOffset) return TrayMenuFollowUp::OpenConfigDialog;
+  if (k == configCount + kAboutOffset) return TrayMenuFollowUp::About;
+  if (k == configCount + kExitOffset) return TrayMenuFollowUp::Exit;
+  return TrayMenuFollowUp::None;
+}

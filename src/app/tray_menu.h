@@ -1,0 +1,38 @@
+#pragma once
+// The tray menu, rebuilt on every right click: one item per configuration,
+// then a separator, "&Config", a separator, "&About" and "&Exit". Every item's
+// command identifier is its position + 1, so 0 stays free for "dismissed".
+#include <cstddef>
+#include <cstdint>
+#include <vector>
+
+constexpr size_t kTrayMenuTextCapacity = 65;  // item text with its terminator
+
+enum class TrayMenuItemKind {
+  Configuration,  // string, command and state
+  Separator,      // type only
+  Command,        // string and command
+};
+
+struct TrayMenuItem {
+  TrayMenuItemKind kind;
+  uint32_t id;                            // position + 1
+  bool checked;                           // the active configuration
+  char16_t text[kTrayMenuTextCapacity];   // empty for a separator
+};
+
+// What the shell does after the menu returned: nothing, open the
+// configuration dialog as a left click does, the About box, or Exit.
+enum class TrayMenuFollowUp { None, OpenConfigDialog, About, Exit };
+
+// Fills `items` for the current mapperConfigList and mapperConfigListIndex.
+// A configuration's text is "&", its marker, ":" and its name: the marker is
+// "*" for an always-valid one, else its number 1 to 9, and "0" from the
+// tenth on. The text is cut to the item buffer, never past it.
+void BuildTrayMenu(std::vector<TrayMenuItem>& items);
+
+// Acts on the command returned by the menu built for `configCount`
+// configurations: a configuration becomes the active one, or none if it
+// already was (through ChangeMapperConfigListIndex, which rewrites the tip
+// and saves). The rest is returned for the window to carry out.
+TrayMenuFollowUp ApplyTrayMenuCommand(uint32_t command, size_t configCount);

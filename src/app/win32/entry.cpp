@@ -1,0 +1,73 @@
+// The program's entry: the platform tables, the joystick table, the window
+// class, the hidden main window, the tray icon and the message loop.
+#include <windows.h>
+
+#include "app/log.h"
+#include "app/shell_state.h"
+#include "app/win32/main_window.h"
+#include "engine/joy_devices.h"
+#include "platform/tray.h"
+#include "platform/win32/win32_platform.h"
+#include "platform/win32/win32_tray.h"
+#include "resource.h"
+#include "text/text.h"
+
+namespace {
+
+wchar_t* Wide(char16_t* text) { return reinterpret_cast<wchar_t*>(text); }
+
+ATOM RegisterMainWindowClass(HINSTANCE instance) {
+  WNDCLASSEXW wcex{};
+  wcex.cbSize = sizeof wcex;
+  wcex.style = CS_HREDRAW | CS_VREDRAW;
+  wcex.lpfnWndProc = WndProc;
+  wcex.cbClsExtra = 0;
+  wcex.cbWndExtra = 0;
+  wcex.hInstance = instance;
+  wcex.hIcon = LoadIconW(instance, MAKEINTRESOURCEW(IDI_QUORVANE));
+  wcex.hCursor = LoadCursorW(nullptr, IDC_ARROW);
+  wcex.hbrBackground = reinterpret_cast<HBRUSH>(COLOR_WINDOW + 1);
+  wcex.lpszMenuName = MAKEINTRESOURCEW(IDC_QUORVANE);
+  wcex.lpszClassName = Wide(szWindowClass);
+  wcex.hIconSm = LoadIconW(instance, MAKEINTRESOURCEW(IDI_SMALL));
+  return RegisterClassExW(&wcex);
+}
+
+}  // namespace
+
+int APIENTRY wWinMain(HINSTANCE instance, HINSTANCE, LPWSTR, int) {
+  UseWin32Platform();
+  joyDevicesInfo.Rebuild(false);
+
+  LoadStringW(instance, IDS_APP_TITLE, Wide(szTitle), static_cast<int>(kResourceTextCapacity));
+  LoadStringW(instance, IDC_QUORVANE, Wide(szWindowClass), static_cast<int>(kResourceTextCapacity));
+  RegisterMainWindowClass(instance);
+  hInst = instance;
+
+  // Window creation may already put the active configuration's name into
+  // the tip, so the tip starts as the title before the window exists.
+  ClearTrayIcon();
+  CopyText(szTip, kTipCapacity, szTitle);
+
+  HWND window = CreateWindowExW(0, Wide(szWindowClass), Wide(szTitle), WS_OVERLAPPEDWINDOW, CW_USEDEFAULT, 0,
+                                CW_USEDEFAULT, 0, nullptr, nullptr, instance, nullptr);
+  if (window == nullptr) return 0;
+
+  SetTrayIconWindow(window, LoadIconW(instance, MAKEINTRESOURCEW(IDI_SMALL)));
+  trayOps->Notify(TrayAction::Add, szTip);
+
+  HACCEL accelerators = LoadAcceleratorsW(instance, MAKEINTRESOURCEW(IDC_QUORVANE));
+  MSG msg{};
+  // GetMessageW gives -1 only on an error; that ends the loop too rather
+  // than spinning on it.
+  while (GetMessageW(&msg, nullptr, 0, 0) > 0) {
+    if (!TranslateAcceleratorW(msg.hwnd, accelerators, &msg)) {
+      TranslateMessage(&msg);
+      DispatchMessageW(&msg);
+    }
+  }
+
+  trayOps->Notify(TrayAction::Delete, szTip);
+  CloseLog();
+  return static_cast<int>(msg.wParam);
+}

@@ -1,0 +1,49 @@
+// The notification-area icon on Win32: one record for the whole run, sent
+// with Shell_NotifyIconW. Before the window has filled it in (while the
+// window is being created) the record is empty and every request fails
+// harmlessly.
+#include <windows.h>
+#include <shellapi.h>
+
+#include "platform/tray.h"
+#include "platform/win32/win32_platform.h"
+#include "platform/win32/win32_tray.h"
+#include "text/text.h"
+
+namespace {
+
+NOTIFYICONDATAW trayIcon;
+
+bool Win32Notify(TrayAction action, const char16_t* tip) {
+  CopyText(reinterpret_cast<char16_t*>(trayIcon.szTip), ARRAYSIZE(trayIcon.szTip), tip != nullptr ? tip : u"");
+  DWORD message = NIM_MODIFY;
+  switch (action) {
+    case TrayAction::Add:
+      message = NIM_ADD;
+      break;
+    case TrayAction::Modify:
+      message = NIM_MODIFY;
+      break;
+    case TrayAction::Delete:
+      message = NIM_DELETE;
+      break;
+  }
+  return Shell_NotifyIconW(message, &trayIcon) != FALSE;
+}
+
+const TrayOps win32TrayOps = {Win32Notify};
+
+}  // namespace
+
+void ClearTrayIcon() { ZeroMemory(&trayIcon, sizeof trayIcon); }
+
+void SetTrayIconWindow(HWND window, HICON icon) {
+  trayIcon.cbSize = sizeof trayIcon;
+  trayIcon.hWnd = window;
+  trayIcon.uID = 0;
+  trayIcon.uFlags = NIF_MESSAGE | NIF_ICON | NIF_TIP;
+  trayIcon.uCallbackMessage = kTrayCallbackMessage;
+  trayIcon.hIcon = icon;
+}
+
+const TrayOps* Win32TrayOps() { return &win32TrayOps; }

@@ -1,0 +1,226 @@
+#include "app/shell_lifecycle.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <string>
+#include <vector>
+
+#include "app/log.h"
+#include "app/shell_state.h"
+#include "app_test_support.h"
+#include "config/config_file.h"
+#include "config/config_refresh.h"
+#include "config/mapper_config.h"
+#include "engine/joy_devices.h"
+#include "engine/poll_timer.h"
+#include "platform/fake/fake_input.h"
+#include "platform/fake/fake_joystick.h"
+#include "platform/fake/fake_system.h"
+#include "platform/fake/fake_tray.h"
+#include "support/temp_dir.h"
+#include "text/text.h"
+
+namespace {
+
+const std::vector<std::string> kCreateWithoutFile = {
+    "vvvvvvvvvvvvvvvv Log Start(WM_CREATE) vvvvvvvvvvvvvvvv",
+    "[WM_CREATE] RefreshMapperConfigs(false)",
+    "[RefreshMapperConfigs(bool)] Start",
+    "[RefreshMapperConfigs(bool)] <Release>",
+    "[RefreshMapperConfigs(bool)] GetFileAttributesEx(szConfigPath, GetFileExInfoStandard, &fileAttrData)",
+    "[RefreshMapperConfigs(bool)] End with an error of GetFileAttributesEx(szConfigPath, GetFileExInfoStandard, "
+    "&fileAttrData)",
+    "[WM_CREATE] RefreshJoyDevices(false)",
+    "[WM_CREATE] SetTimer(NULL, NULL, 1, Timer)",
+    "[WM_CREATE] End",
+};
+
+const std::vector<std::string> kDestroy = {
+    "[WM_DESTROY] Start",
+    "[WM_DESTROY] KillTimer(NULL, timerId)",
+    "[WM_DESTROY] RefreshMapperConfigs(true)",
+    "[RefreshMapperConfigs(bool)] Start",
+    "[RefreshMapperConfigs(bool)] <Release>",
+    "[RefreshMapperConfigs(bool)] End with releaseOnly",
+    "^^^^^^^^^^^^^^^^ Log End(WM_DESTROY) ^^^^^^^^^^^^^^^^",
+};
+
+// The shell's own lines, in the order they must appear around the lines of
+// the configuration file and the refresh.
+const std::vector<std::string> kShellLines = {
+    "vvvvvvvvvvvvvvvv Log Start(WM_CREATE) vvvvvvvvvvvvvvvv",
+    "[WM_CREATE] RefreshMapperConfigs(false)",
+    "[WM_CREATE] RefreshJoyDevices(false)",
+    "[WM_CREATE] SetTimer(NULL, NULL, 1, Timer)",
+    "[WM_CREATE] End",
+    "[WM_DESTROY] Start",
+    "[WM_DESTROY] KillTimer(NULL, timerId)",
+    "[WM_DESTROY] RefreshMapperConfigs(true)",
+    "^^^^^^^^^^^^^^^^ Log End(WM_DESTROY) ^^^^^^^^^^^^^^^^",
+};
+
+bool IsSubsequence(const std::vector<std::string>& needle, const std::vector<std::string>& haystack) {
+  size_t at = 0;
+  for (const std::string& line : haystack) {
+    if (at < needle.size() && line == needle[at]) ++at;
+  }
+  return at == needle.size();
+}
+
+class ShellLifecycleTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    ResetLog();
+    ResetShellState();
+    ResetMapperConfigs();
+    UseFakeSystem();
+    UseFakeTray();
+    UseFakeJoystick();
+    UseFakeInput();
+    fileOps = RealFileOps();
+    fakeSystem.modulePath = dir.File("quorvane.exe");
+    CopyText(szTip, kTipCapacity, szTitle);
+  }
+  void TearDown() override {
+    ResetLog();
+    ResetMapperConfigs();
+    joyDevicesInfo.Rebuild(true);
+  }
+
+  std::filesystem::path LogPath() const { return dir.path() / "quorvane.exe.log"; }
+  std::filesystem::path IniPath() const { return dir.path() / "quorvane.exe.ini"; }
+
+  // Writes a configuration file through the program's own save, then puts
+  // everything back to program start.
+  void SaveConfigs(const std::vector<MapperConfig>& configs, int selected) {
+    mapperConfigList = configs;
+    mapperConfigListIndex = selected;
+    CopyText(szConfigPath, kPathCapacity, dir.File("quorvane.exe.ini").c_str());
+    IniSave();
+    ResetMapperConfigs();
+    szConfigPath[0] = 0;
+  }
+
+  TempDir dir;
+};
+
+TEST_F(ShellLifecycleTest, TracesEveryStepFromStartBannerToEndBanner) {
+  WriteFileBytes(LogPath(), "");
+  ShellCreate();
+  EXPECT_TRUE(logEnabled);
+  EXPECT_EQ(std::u16string(szConfigPath), dir.File("quorvane.exe.ini"));
+  EXPECT_EQ(fakeSystem.timerPeriod, 1u);
+  EXPECT_EQ(fakeSystem.timerCallback, &Timer);
+  const uint32_t startedTimer = timerId;
+  EXPECT_NE(startedTimer, 0u);
+
+  ShellDestroy();
+  EXPECT_FALSE(logEnabled);
+  EXPECT_EQ(timerId, 0u);
+  EXPECT_EQ(fakeSystem.killedTimers, std::vector<uint32_t>{startedTimer});
+
+  std::vector<std::string> expected = kCreateWithoutFile;
+  expected.insert(expected.end(), kDestroy.begin(), kDestroy.end());
+  const std::string bytes = ReadFileBytes(LogPath());
+  EXPECT_EQ(LogTexts(bytes), expected);
+  EXPECT_EQ(bytes.substr(0, 2), "\r\n");
+  EXPECT_NE(bytes.back(), '\n');
+  // A missing configuration file stays missing.
+  EXPECT_FALSE(std::filesystem::exists(IniPath()));
+}
+
+TEST_F(ShellLifecycleTest, SecondRunAppendsAfterTheFirstEndBanner) {
+  WriteFileBytes(LogPath(), "");
+  ShellCreate();
+  ShellDestroy();
+  ShellCreate();
+  ShellDestroy();
+  std::vector<std::string> once = kCreateWithoutFile;
+  once.insert(once.end(), kDestroy.begin(), kDestroy.end());
+  std::vector<std::string> twice = once;
+  twice.insert(twice.end(), once.begin(), once.end());
+  EXPECT_EQ(LogTexts(ReadFileBytes(LogPath())), twice);
+}
+
+TEST_F(ShellLifecycleTest, LoadsTheSavedSelectionIntoTheTipBeforeTheIconExists) {
+  std::vector<MapperConfig> configs = {NewMapperConfig(u"Racing"), NewMapperConfig(u"Flight")};
+  SaveConfigs(configs, 1);
+  const std::string saved = ReadFileBytes(IniPath());
+  WriteFileBytes(LogPath(), "");
+
+  ShellCreate();
+  EXPECT_EQ(mapperConfigList.size(), 2u);
+  EXPECT_EQ(mapperConfigListIndex, 1);
+  EXPECT_EQ(std::u16string(szTip), u"Quorvane - Flight");
+  // Nothing was shown yet: the only tray request was the modify that fails.
+  for (const TrayCall& call : fakeTray.calls) {
+    EXPECT_EQ(call.action, TrayAction::Modify);
+    EXPECT_FALSE(call.result);
+  }
+
+  ShellDestroy();
+  EXPECT_TRUE(mapperConfigList.empty());
+  // A start that finds the file's own selection does not rewrite it.
+  EXPECT_EQ(ReadFileBytes(IniPath()), saved);
+  const std::vector<std::string> texts = LogTexts(ReadFileBytes(LogPath()));
+  ASSERT_FALSE(texts.empty());
+  EXPECT_EQ(texts.front(), kShellLines.front());
+  EXPECT_EQ(texts.back(), kShellLines.back());
+  EXPECT_TRUE(IsSubsequence(kShellLines, texts));
+  // The destroy half is exactly the shell's and the release's lines.
+  ASSERT_GE(texts.size(), kDestroy.size());
+  EXPECT_EQ(std::vector<std::string>(texts.end() - kDestroy.size(), texts.end()), kDestroy);
+}
+
+TEST_F(ShellLifecycleTest, WithoutLogFileNothingIsTracedOrCreated) {
+  SaveConfigs({NewMapperConfig(u"Only")}, 0);
+  ShellCreate();
+  EXPECT_FALSE(logEnabled);
+  EXPECT_EQ(mapperConfigList.size(), 1u);
+  ShellDestroy();
+  EXPECT_FALSE(std::filesystem::exists(LogPath()));
+}
+
+TEST_F(ShellLifecycleTest, PathTooLongForTheSuffixUsesNoConfigurationFile) {
+  // 257 units: ".ini" and ".log" no longer fit into 261 with the terminator.
+  std::u16string path = dir.File("");
+  path.append(257 - path.size(), u'q');
+  fakeSystem.modulePath = path;
+  ShellCreate();
+  EXPECT_EQ(szConfigPath[0], 0);
+  EXPECT_FALSE(logEnabled);
+  EXPECT_TRUE(mapperConfigList.empty());
+  EXPECT_EQ(std::u16string(szTip), u"Quorvane");
+  ShellDestroy();
+  EXPECT_TRUE(std::filesystem::is_empty(dir.path()));
+}
+
+TEST_F(ShellLifecycleTest, ExitReleasesAKeyHeldThroughAJoystick) {
+  MapperConfig config = NewMapperConfig(u"Jump");
+  config.normalPlane[8].vk = 32;  // button 1 -> space
+  SaveConfigs({config}, 0);
+  PlugFakeJoystick(0);
+  fakeJoystick.numDevs = 1;
+  ShellCreate();
+  ASSERT_EQ(mapperConfigListIndex, 0);
+
+  fakeJoystick.devices[0].reading.dwButtons = 1;
+  Timer(nullptr, 0, timerId, 0);
+  Timer(nullptr, 0, timerId, 0);
+  auto keyEvents = [] {
+    std::vector<std::pair<uint8_t, uint32_t>> events;
+    for (const InputCall& call : fakeInput.calls) {
+      if (call.kind == InputCallKind::Key) events.emplace_back(call.vk, call.flags & kKeyEventKeyUp);
+    }
+    return events;
+  };
+  ASSERT_EQ(keyEvents(), (std::vector<std::pair<uint8_t, uint32_t>>{{32, 0}}));
+
+  ShellDestroy();
+  EXPECT_EQ(keyEvents(), (std::vector<std::pair<uint8_t, uint32_t>>{{32, 0}, {32, kKeyEventKeyUp}}));
+  // The timer was stopped before the release went out.
+  EXPECT_EQ(fakeSystem.killedTimers.size(), 1u);
+}
+
+}  // namespace

@@ -1,0 +1,181 @@
+#include "app/tray_menu.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "app/log.h"
+#include "app/shell_state.h"
+#include "app_test_support.h"
+#include "config/config_refresh.h"
+#include "config/mapper_config.h"
+#include "platform/fake/fake_system.h"
+#include "platform/fake/fake_tray.h"
+#include "support/temp_dir.h"
+#include "text/text.h"
+
+namespace {
+
+std::u16string Text(const char16_t* text) { return std::u16string(text); }
+
+class TrayMenuTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    ResetLog();
+    ResetShellState();
+    ResetMapperConfigs();
+    UseFakeSystem();
+    UseFakeTray();
+    fileOps = RealFileOps();
+    fakeSystem.modulePath = dir.File("quorvane.exe");
+    CopyText(szConfigPath, kPathCapacity, dir.File("quorvane.exe.ini").c_str());
+    CopyText(szTip, kTipCapacity, szTitle);
+  }
+  void TearDown() override { ResetMapperConfigs(); }
+
+  void AddConfigs(int count, bool alwaysValid = false) {
+    for (int i = 0; i < count; ++i) {
+      std::u16string name = u"cfg";
+      AppendDecimal(name, static_cast<int32_t>(mapperConfigList.size()));
+      MapperConfig config = NewMapperConfig(name.c_str());
+      config.alwaysValid = alwaysValid ? 1 : 0;
+      mapperConfigList.push_back(config);
+    }
+  }
+
+  std::vector<TrayMenuItem> Build() {
+    std::vector<TrayMenuItem> items;
+    BuildTrayMenu(items);
+    return items;
+  }
+
+  TempDir dir;
+};
+
+TEST_F(TrayMenuTest, WithoutConfigurationsHoldsOnlyTheCommands) {
+  std::vector<TrayMenuItem> items = Build();
+  ASSERT_EQ(items.size(), 5u);
+  const struct {
+    TrayMenuItemKind kind;
+    const char16_t* text;
+  } expected[] = {
+      {TrayMenuItemKind::Separator, u""},   {TrayMenuItemKind::Command, u"&Config"},
+      {TrayMenuItemKind::Separator, u""},   {TrayMenuItemKind::Command, u"&About"},
+      {TrayMenuItemKind::Command, u"&Exit"},
+  };
+  for (size_t i = 0; i < items.size(); ++i) {
+    EXPECT_EQ(items[i].id, i + 1) << i;
+    EXPECT_EQ(items[i].kind, expected[i].kind) << i;
+    EXPECT_EQ(Text(items[i].text), Text(expected[i].text)) << i;
+    EXPECT_FALSE(items[i].checked) << i;
+  }
+}
+
+TEST_F(TrayMenuTest, MarkersAreOneToNineThenZeroAndStarForAlwaysValid) {
+  AddConfigs(12);
+  mapperConfigList[1].alwaysValid = 1;
+  mapperConfigList[10].alwaysValid = 1;
+  std::vector<TrayMenuItem> items = Build();
+  ASSERT_EQ(items.size(), 17u);
+  const char16_t* expected[] = {u"&1:cfg0", u"&*:cfg1", u"&3:cfg2",  u"&4:cfg3",  u"&5:cfg4", u"&6:cfg5",
+                                u"&7:cfg6", u"&8:cfg7", u"&9:cfg8",  u"&0:cfg9",  u"&*:cfg10", u"&0:cfg11"};
+  for (size_t i = 0; i < 12; ++i) {
+    EXPECT_EQ(items[i].kind, TrayMenuItemKind::Configuration) << i;
+    EXPECT_EQ(items[i].id, i + 1) << i;
+    EXPECT_EQ(Text(items[i].text), Text(expected[i])) << i;
+  }
+  // The commands follow at positions n to n + 4.
+  EXPECT_EQ(items[12].kind, TrayMenuItemKind::Separator);
+  EXPECT_EQ(Text(items[13].text), u"&Config");
+  EXPECT_EQ(items[13].id, 14u);
+  EXPECT_EQ(items[14].kind, TrayMenuItemKind::Separator);
+  EXPECT_EQ(Text(items[15].text), u"&About");
+  EXPECT_EQ(Text(items[16].text), u"&Exit");
+  EXPECT_EQ(items[16].id, 17u);
+}
+
+TEST_F(TrayMenuTest, OnlyTheActiveConfigurationIsChecked) {
+  AddConfigs(3);
+  for (int active : {-1, 0, 2, 3, 99}) {
+    mapperConfigListIndex = active;
+    std::vector<TrayMenuItem> items = Build();
+    for (size_t i = 0; i < items.size(); ++i) {
+      const bool isActive = i < mapperConfigList.size() && static_cast<int>(i) == active;
+      EXPECT_EQ(items[i].checked, isActive) << "active " << active << ", item " << i;
+    }
+  }
+}
+
+TEST_F(TrayMenuTest, LongNamesAreCutToTheItemBuffer) {
+  const struct {
+    std::u16string name;
+    std::u16string expected;
+  } cases[] = {
+      {std::u16string(61, u'a'), u"&1:" + std::u16string(61, u'a')},  // fits exactly
+      {std::u16string(62, u'b'), u"&1:" + std::u16string(61, u'b')},
+      {std::u16string(64, u'c'), u"&1:" + std::u16string(61, u'c')},
+      // A surrogate pair across the cut is dropped whole, not halved.
+      {std::u16string(60, u'd') + u"\U0001F3AE" + u"dd", u"&1:" + std::u16string(60, u'd')},
+  };
+  for (const auto& c : cases) {
+    ResetMapperConfigs();
+    mapperConfigList.push_back(NewMapperConfig(c.name.c_str()));
+    std::vector<TrayMenuItem> items = Build();
+    EXPECT_EQ(Text(items[0].text), c.expected) << c.name.size();
+    EXPECT_LT(TextLength(items[0].text), kTrayMenuTextCapacity);
+  }
+}
+
+TEST_F(TrayMenuTest, ChoosingTheCheckedConfigurationClearsTheSelection) {
+  AddConfigs(3);
+  mapperConfigListIndex = 1;
+  EXPECT_EQ(ApplyTrayMenuCommand(2, 3), TrayMenuFollowUp::None);
+  EXPECT_EQ(mapperConfigListIndex, -1);
+  EXPECT_EQ(Text(szTip), u"Quorvane");
+  for (const TrayMenuItem& item : Build()) EXPECT_FALSE(item.checked) << item.id;
+  // The choice was saved: a fresh load finds no selection.
+  ResetMapperConfigs();
+  RefreshMapperConfigs(false);
+  EXPECT_EQ(mapperConfigList.size(), 3u);
+  EXPECT_EQ(mapperConfigListIndex, -1);
+}
+
+TEST_F(TrayMenuTest, ChoosingAnotherConfigurationActivatesAndSavesIt) {
+  AddConfigs(3);
+  mapperConfigListIndex = 0;
+  EXPECT_EQ(ApplyTrayMenuCommand(3, 3), TrayMenuFollowUp::None);
+  EXPECT_EQ(mapperConfigListIndex, 2);
+  EXPECT_EQ(Text(szTip), u"Quorvane - cfg2");
+  std::vector<TrayMenuItem> items = Build();
+  EXPECT_FALSE(items[0].checked);
+  EXPECT_TRUE(items[2].checked);
+  ResetMapperConfigs();
+  RefreshMapperConfigs(false);
+  EXPECT_EQ(mapperConfigListIndex, 2);
+}
+
+TEST_F(TrayMenuTest, CommandsAfterTheConfigurationsAreLeftToTheWindow) {
+  AddConfigs(2);
+  mapperConfigListIndex = 1;
+  const struct {
+    uint32_t command;
+    TrayMenuFollowUp expected;
+  } cases[] = {
+      {0, TrayMenuFollowUp::None},              // dismissed
+      {3, TrayMenuFollowUp::None},              // separator
+      {4, TrayMenuFollowUp::OpenConfigDialog},  // "&Config"
+      {5, TrayMenuFollowUp::None},              // separator
+      {6, TrayMenuFollowUp::About},
+      {7, TrayMenuFollowUp::Exit},
+      {8, TrayMenuFollowUp::None},  // beyond the menu
+  };
+  for (const auto& c : cases) {
+    EXPECT_EQ(ApplyTrayMenuCommand(c.command, 2), c.expected) << c.command;
+  }
+  // None of them touched the selection or wrote the file.
+  EXPECT_EQ(mapperConfigListIndex, 1);
+  EXPECT_FALSE(std::filesystem::exists(dir.path() / "quorvane.exe.ini"));
+}
+
+}  // namespace
