@@ -1,0 +1,279 @@
+#include "config/config_file.h"
+
+#include <array>
+#include <string>
+
+#include "app/log.h"
+#include "app/shell_state.h"
+#include "config/ini_io.h"
+#include "config/mapper_config.h"
+#include "text/text.h"
+
+namespace {
+
+// What a key of a section stores into.
+enum class Field : uint8_t {
+  JoypadId,
+  ExtendedKey,
+  AlwaysValid,
+  SwapKey,
+  NormalVk,
+  NormalEx,
+  SwappedVk,
+  SwappedEx,
+  Gap,
+  DeltaFixedAxis,
+  DeltaValueAxis,
+  DeltaRateAxis,
+  DeltaValue,
+  Memo,
+  BareSlot,  // files before version 5: the slot name alone, normal plane vk
+};
+
+struct KeyRow {
+  char16_t name[16];
+  Field field;
+  uint8_t index;  // MappingId or gapId
+};
+
+// Rows 0 to kConfigKeyCount - 1 are the section's keys in file order; the 28
+// bare slot names of the old format follow. A small open-addressing table
+// finds a row by its name, so a load costs the same for every key.
+class KeyTable {
+ public:
+  static constexpr int kRowCount = kConfigKeyCount + kMappingIdCount;
+
+  KeyTable() {
+    int n = 0;
+    Add(n, u"joypadId", Field::JoypadId, 0);
+    Add(n, u"extendedKey", Field::ExtendedKey, 0);
+    Add(n, u"alwaysValid", Field::AlwaysValid, 0);
+    Add(n, u"swapKey", Field::SwapKey, 0);
+    for (int m = 0; m < kMappingIdCount; ++m) {
+      std::u16string slot(mappingIdNames[m]);
+      Add(n, (slot + u"vk").c_str(), Field::NormalVk, m);
+      Add(n, (slot + u"ex").c_str(), Field::NormalEx, m);
+      Add(n, (slot + u"swapped vk").c_str(), Field::SwappedVk, m);
+      Add(n, (slot + u"swapped ex").c_str(), Field::SwappedEx, m);
+    }
+    for (int g = 0; g < kGapIdCount; ++g) Add(n, (std::u16string(gapIdNames[g]) + u"gap").c_str(), Field::Gap, g);
+    Add(n, u"deltaFixedAxis", Field::DeltaFixedAxis, 0);
+    Add(n, u"deltaValueAxis", Field::DeltaValueAxis, 0);
+    Add(n, u"deltaRateAxis", Field::DeltaRateAxis, 0);
+    Add(n, u"deltaValue", Field::DeltaValue, 0);
+    Add(n, u"memo", Field::Memo, 0);
+    for (int m = 0; m < kMappingIdCount; ++m) Add(n, mappingIdNames[m], Field::BareSlot, m);
+    slots.fill(-1);
+    for (int i = 0; i < kRowCount; ++i) {
+      uint32_t h = Hash(rows[i].name) & kMask;
+      while (slots[h] >= 0) h = (h + 1) & kMask;
+      slots[h] = static_cast<int16_t>(i);
+    }
+  }
+
+  const KeyRow& Row(int i) const { return rows[i]; }
+
+  // The row whose name equals `key` exactly, or null.
+  const KeyRow* Find(const char16_t* key) const {
+    for (uint32_t h = Hash(key) & kMask;; h = (h + 1) & kMask) {
+      int16_t i = slots[h];
+      if (i < 0) return nullptr;
+      if (TextEquals(rows[i].name, key)) return &rows[i];
+    }
+  }
+
+ private:
+  static constexpr uint32_t kMask = 511;
+
+  static uint32_t Hash(const char16_t* text) {
+    uint32_t h = 2166136261u;
+    for (; *text != 0; ++text) h = (h ^ *text) * 16777619u;
+    return h;
+  }
+
+  void Add(int& n, const char16_t* name, Field field, int index) {
+    CopyText(rows[n].name, 16, name);
+    rows[n].field = field;
+    rows[n].index = static_cast<uint8_t>(index);
+    ++n;
+  }
+
+  KeyRow rows[kRowCount];
+  std::array<int16_t, kMask + 1> slots;
+};
+
+const KeyTable& Keys() {
+  static const KeyTable table;
+  return table;
+}
+
+// Low 16 bits of a number read from the file, as the field keeps them.
+int16_t Low16(int32_t n) { return static_cast<int16_t>(static_cast<uint16_t>(static_cast<uint32_t>(n))); }
+
+void StoreField(MapperConfig& config, const KeyRow& row, const char16_t* value, int32_t version) {
+  if (row.field == Field::Memo) {
+    CopyText(config.memo, kMemoCapacity, value);
+    return;
+  }
+  const int32_t n = ParseInt(value);
+  const int m = row.index;
+  switch (row.field) {
+    case Field::JoypadId: config.joypadId = Low16(n); break;
+    case Field::ExtendedKey:
+      config.extendedKey = version < 5 ? (n == 1 ? 1u : 0u) : static_cast<uint32_t>(n);
+      break;
+    case Field::AlwaysValid: config.alwaysValid = static_cast<uint8_t>(static_cast<uint32_t>(n)); break;
+    case Field::SwapKey:
+      // Before version 8 the Z and R slots stood right after the hat.
+      config.swapKey = Low16(version < 8 && n > 3 ? static_cast<int32_t>(static_cast<uint32_t>(n) + 4u) : n);
+      break;
+    case Field::NormalVk:
+      if (version >= 5) config.normalPlane[m].vk = n;
+      break;
+    case Field::NormalEx:
+      if (version >= 5) config.normalPlane[m].ex = static_cast<uint32_t>(n);
+      break;
+    case Field::SwappedVk:
+      if (version >= 5) config.swappedPlane[m].vk = n;
+      break;
+    case Field::SwappedEx:
+      if (version >= 5) config.swappedPlane[m].ex = static_cast<uint32_t>(n);
+      break;
+    case Field::BareSlot:
+      if (version < 5) {
+        config.normalPlane[m].vk = n;
+        config.normalPlane[m].ex = 0;
+      }
+      break;
+    case Field::Gap:
+      if (version >= 9) config.gap[m] = Low16(n);
+      break;
+    case Field::DeltaFixedAxis: config.deltaFixedAxis = static_cast<uint32_t>(n); break;
+    case Field::DeltaValueAxis: config.deltaValueAxis = n; break;
+    case Field::DeltaRateAxis: config.deltaRateAxis = n; break;
+    case Field::DeltaValue: config.deltaValue = n; break;
+    case Field::Memo: break;
+  }
+}
+
+// The text of one field as the file holds it.
+void FormatField(const MapperConfig& config, const KeyRow& row, std::u16string& out) {
+  out.clear();
+  const int m = row.index;
+  switch (row.field) {
+    case Field::JoypadId: AppendDecimal(out, config.joypadId); break;
+    case Field::ExtendedKey: AppendDecimal(out, config.extendedKey); break;
+    case Field::AlwaysValid: AppendDecimal(out, config.alwaysValid); break;
+    case Field::SwapKey: AppendDecimal(out, config.swapKey); break;
+    case Field::NormalVk: AppendDecimal(out, config.normalPlane[m].vk); break;
+    case Field::NormalEx: AppendDecimal(out, config.normalPlane[m].ex); break;
+    case Field::SwappedVk: AppendDecimal(out, config.swappedPlane[m].vk); break;
+    case Field::SwappedEx: AppendDecimal(out, config.swappedPlane[m].ex); break;
+    case Field::Gap: AppendDecimal(out, config.gap[m]); break;
+    case Field::DeltaFixedAxis: AppendDecimal(out, config.deltaFixedAxis); break;
+    case Field::DeltaValueAxis: AppendDecimal(out, config.deltaValueAxis); break;
+    case Field::DeltaRateAxis: AppendDecimal(out, config.deltaRateAxis); break;
+    case Field::DeltaValue: AppendDecimal(out, config.deltaValue); break;
+    case Field::Memo: out.assign(config.memo); break;
+    case Field::BareSlot: break;
+  }
+}
+
+void WriteKey(CIniIO& iniIO, const MapperConfig& config, int row, std::u16string& value) {
+  const KeyRow& key = Keys().Row(row);
+  FormatField(config, key, value);
+  iniIO.WriteValue(key.name, value.c_str());
+}
+
+// Rows of the section keys by group, in file order.
+constexpr int kFirstSlotRow = 4;
+constexpr int kFirstGapRow = kFirstSlotRow + 4 * kMappingIdCount;
+constexpr int kFirstDeltaRow = kFirstGapRow + kGapIdCount;
+constexpr int kMemoRow = kFirstDeltaRow + 4;
+static_assert(kMemoRow + 1 == kConfigKeyCount, "a section holds 125 keys");
+
+#define QV_LOAD_TRACE(ending) u"[IniLoad(void)] [&version](LPCTSTR section, LPCTSTR key, LPCTSTR value)" ending
+
+}  // namespace
+
+const char16_t* ConfigKeyName(int i) { return Keys().Row(i).name; }
+
+void IniSave() {
+  WriteLog(u"[IniSave(void)] Start");
+  WriteLog(u"[IniSave(void)] CIniIO iniIO(szConfigPath, false)");
+  CIniIO iniIO(szConfigPath, false);
+  std::u16string value;
+
+  WriteLog(u"[IniSave(void)] iniIO.WriteValue(LPCTSTR section, LPCTSTR key, LPCTSTR value)");
+  AppendDecimal(value, kConfigFileVersion);
+  iniIO.WriteValue(u"version", value.c_str());
+  value.clear();
+  AppendDecimal(value, mapperConfigListIndex);
+  iniIO.WriteValue(u"selected", value.c_str());
+
+  const int64_t count = static_cast<int64_t>(mapperConfigList.size());
+  WriteLogNumber(u"[IniSave(void)] for i => ", count, u" Start");
+  for (size_t i = 0; i < mapperConfigList.size(); ++i) {
+    WriteLogNumber(u"[IniSave(void)] for i = ", static_cast<int64_t>(i), u"");
+    WriteLog(u"[IniSave(void)] for auto &mapperConfig = mapperConfigList[i]");
+    const MapperConfig& mapperConfig = mapperConfigList[i];
+    WriteLog(u"[IniSave(void)] iniIO.WriteSection(LPCTSTR section)");
+    iniIO.WriteSection(mapperConfig.name);
+    for (int row = 0; row < kFirstSlotRow; ++row) WriteKey(iniIO, mapperConfig, row, value);
+
+    WriteLogNumber(u"[IniSave(void)] for mappingId => ", kMappingIdCount, u" Start");
+    for (int m = 0; m < kMappingIdCount; ++m) {
+      WriteLogNumber(u"[IniSave(void)] for mappingId = ", m, u"");
+      WriteLog(u"[IniSave(void)] iniIO.WriteValue(LPCTSTR key, LPCTSTR value)");
+      for (int j = 0; j < 4; ++j) WriteKey(iniIO, mapperConfig, kFirstSlotRow + 4 * m + j, value);
+    }
+    WriteLogNumber(u"[IniSave(void)] for mappingId => ", kMappingIdCount, u" End");
+
+    WriteLogNumber(u"[IniSave(void)] for gapId => ", kGapIdCount, u" Start");
+    for (int g = 0; g < kGapIdCount; ++g) {
+      WriteLogNumber(u"[IniSave(void)] for gapId = ", g, u"");
+      WriteLog(u"[IniSave(void)] iniIO.WriteValue(LPCTSTR key, LPCTSTR value)");
+      WriteKey(iniIO, mapperConfig, kFirstGapRow + g, value);
+    }
+    WriteLogNumber(u"[IniSave(void)] for gapId => ", kGapIdCount, u" End");
+
+    WriteLog(u"[IniSave(void)] for delta =>  Start");
+    for (int row = kFirstDeltaRow; row < kMemoRow; ++row) WriteKey(iniIO, mapperConfig, row, value);
+    WriteLog(u"[IniSave(void)] for delta =>  End");
+
+    WriteKey(iniIO, mapperConfig, kMemoRow, value);
+  }
+  WriteLogNumber(u"[IniSave(void)] for i => ", count, u" End");
+  // iniIO goes here: the replacement takes the file's place if every write succeeded.
+}
+
+bool IniLoadCallback(int32_t& version, const char16_t* section, const char16_t* key, const char16_t* value) {
+  WriteLog(QV_LOAD_TRACE(" Start"));
+  if (section == nullptr && key != nullptr) {
+    WriteLog(QV_LOAD_TRACE(" if (!section && key)"));
+    // A key without "=" carries no number and is ignored.
+    if (value != nullptr) {
+      if (TextEquals(key, u"version")) {
+        version = ParseInt(value);
+      } else if (TextEquals(key, u"selected")) {
+        mapperConfigListIndex = ParseInt(value);
+      }
+    }
+  }
+  if (section != nullptr) {
+    WriteLog(QV_LOAD_TRACE(" if (section)"));
+    if (key == nullptr) {
+      WriteLog(QV_LOAD_TRACE(" if (section) if (!key) Start"));
+      mapperConfigList.push_back(NewMapperConfig(section));
+      WriteLog(QV_LOAD_TRACE(" if (section) if (!key) End"));
+    } else {
+      WriteLog(QV_LOAD_TRACE(" if (section) if (!key) else Start"));
+      if (value != nullptr && !mapperConfigList.empty()) {
+        if (const KeyRow* row = Keys().Find(key)) StoreField(mapperConfigList.back(), *row, value, version);
+      }
+      WriteLog(QV_LOAD_TRACE(" if (section) if (!key) else End"));
+    }
+  }
+  WriteLog(QV_LOAD_TRACE(" End"));
+  return true;
+}

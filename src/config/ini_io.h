@@ -1,0 +1,97 @@
+#pragma once
+// The text syntax of the configuration file: section lines "[name]" and key
+// lines "key=value", UTF-8 without a byte order mark, CR LF line ends, and
+// backslash escapes for the characters that carry meaning in the syntax.
+//
+// One instance serves one pass over the whole file: construct in read mode
+// and call Read once, or construct in write mode and call WriteSection and
+// WriteValue in file order. Writing goes into a replacement of the file that
+// takes the old file's place only when the instance is destroyed after every
+// write succeeded, so a save that fails part way leaves the old file whole.
+#include <cstddef>
+#include <memory>
+#include <string>
+#include <type_traits>
+
+struct FileStream;
+
+// The message of an Unescape that meets a backslash before a character that
+// is not one of the escapes.
+extern const char* const kUnknownEscapeMessage;  // "Found an unknown escape character."
+
+class CIniIO {
+ public:
+  // The longest line the reader takes, in bytes, CR included and LF excluded.
+  static constexpr size_t kMaxLineBytes = 2048;
+
+  // Opens `path` for reading (readMode) or starts its replacement (write
+  // mode). A failed open is not reported: Read then makes no callback, and
+  // every write is ignored. An empty path opens nothing.
+  CIniIO(const char16_t* path, bool readMode);
+  ~CIniIO();
+  CIniIO(const CIniIO&) = delete;
+  CIniIO& operator=(const CIniIO&) = delete;
+
+  // Calls callback(section, key, value) -> bool for every section line and
+  // every key line, in file order; texts are zero-terminated, valid only
+  // during the call, and null where the line has no such part. Returns the
+  // last callback's result, or true when there was none.
+  //
+  // Lines the reader cannot take are skipped: a line longer than
+  // kMaxLineBytes, a line that is not valid UTF-8, and a line whose parts hold
+  // an unknown escape. When such a line is a section line, the key lines after
+  // it are skipped as well, up to the next section line that can be read, so
+  // they never land in the section before it.
+  template <typename Callback>
+  bool Read(Callback&& callback) {
+    using Target = std::remove_reference_t<Callback>;
+    return ReadLines(const_cast<void*>(static_cast<const void*>(&callback)),
+                     [](void* context, const char16_t* section, const char16_t* key, const char16_t* value) -> bool {
+                       return (*static_cast<Target*>(context))(section, key, value);
+                     });
+  }
+
+  // Writes "[" section "]" CR LF and makes `section` the current section.
+  void WriteSection(const char16_t* section);
+  // Writes key "=" value CR LF; a null value is written as an empty one.
+  void WriteValue(const char16_t* key, const char16_t* value);
+
+  // Escapes a text in place: backslash, CR, LF, "[", "]" and "=" become
+  // "\\", "\r", "\n", "\(", "\)" and "\-".
+  static void Escape(std::u16string& text);
+  // Undoes Escape in place. On a backslash before any other character it
+  // returns false, sets *message to kUnknownEscapeMessage and leaves the text
+  // unspecified. A backslash at the very end stays as it is.
+  static bool Unescape(std::u16string& text, const char** message = nullptr);
+
+  // True when the file was opened and, in write mode, every write so far
+  // succeeded.
+  bool Good() const { return file != nullptr && !writeFailed; }
+
+ private:
+  using LineCallback = bool (*)(void* context, const char16_t* section, const char16_t* key, const char16_t* value);
+
+  bool ReadLines(void* context, LineCallback callback);
+  // Hands one complete line (without its LF) to the callback, if it can be read.
+  void TakeLine(const char* bytes, size_t size, void* context, LineCallback callback);
+  // Appends the escaped UTF-8 form of `text` to lineOut.
+  void AppendEscaped(const char16_t* text);
+  void PutLine();
+
+  FileStream* file = nullptr;
+  bool readMode;
+  std::u16string currentSection;
+  bool hasCurrentSection = false;
+
+  // Reading.
+  bool skippingSection = false;  // the last section line could not be read
+  bool lastResult = true;
+  std::unique_ptr<char[]> block;          // one read of the file
+  char lineBytes[kMaxLineBytes];          // a line that spans two blocks
+  char16_t lineText[kMaxLineBytes + 1];   // the current line as UTF-16
+  std::u16string converted;               // UTF-8 conversion of lines with non-ASCII bytes
+
+  // Writing.
+  bool writeFailed = false;
+  std::string lineOut;
+};

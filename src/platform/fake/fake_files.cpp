@@ -1,0 +1,162 @@
+#include "platform/fake/fake_files.h"
+
+#include <algorithm>
+#include <cstring>
+
+#include "config/profile_section.h"
+#include "text/utf.h"
+
+FakeFiles fakeFiles;
+
+namespace {
+
+enum class StreamKind { Read, Append, Replacement };
+
+struct FakeStream {
+  StreamKind kind;
+  std::u16string path;    // the file read or appended to, or the replacement's target
+  std::u16string bytesAt;  // the entry that receives the bytes
+  size_t position = 0;
+};
+
+FakeStream* AsFake(FileStream* file) { return reinterpret_cast<FakeStream*>(file); }
+FileStream* AsStream(FakeStream* stream) { return reinterpret_cast<FileStream*>(stream); }
+
+void Record(FileOp op, const std::u16string& path, size_t size, bool result) {
+  if (fakeFiles.recordCalls) fakeFiles.calls.push_back(FileCall{op, path, size, result});
+}
+
+bool InMissingFolder(const std::u16string& path) {
+  for (const std::u16string& folder : fakeFiles.missingFolders) {
+    if (path.size() > folder.size() && path.compare(0, folder.size(), folder) == 0 &&
+        (path[folder.size()] == u'\\' || path[folder.size()] == u'/')) {
+      return true;
+    }
+  }
+  return false;
+}
+
+bool FakeGetAttributes(const char16_t* path) {
+  bool result = fakeFiles.Exists(path);
+  Record(FileOp::GetAttributes, path, 0, result);
+  return result;
+}
+
+FileStream* FakeOpenRead(const char16_t* path) {
+  bool result = fakeFiles.Exists(path);
+  Record(FileOp::OpenRead, path, 0, result);
+  if (!result) return nullptr;
+  ++fakeFiles.openStreams;
+  return AsStream(new FakeStream{StreamKind::Read, path, path});
+}
+
+FileStream* FakeOpenAppend(const char16_t* path) {
+  auto it = fakeFiles.files.find(path);
+  bool result = it != fakeFiles.files.end() ? !it->second.readOnly : !InMissingFolder(path);
+  Record(FileOp::OpenAppend, path, 0, result);
+  if (!result) return nullptr;
+  fakeFiles.files[path];
+  ++fakeFiles.openStreams;
+  return AsStream(new FakeStream{StreamKind::Append, path, path});
+}
+
+FileStream* FakeCreateReplacement(const char16_t* path) {
+  auto it = fakeFiles.files.find(path);
+  bool result = it != fakeFiles.files.end() ? !it->second.readOnly : !InMissingFolder(path);
+  Record(FileOp::CreateReplacement, path, 0, result);
+  if (!result) return nullptr;
+  std::u16string temporary = FakeReplacementPath(path);
+  fakeFiles.files[temporary] = FakeFile();
+  ++fakeFiles.openStreams;
+  return AsStream(new FakeStream{StreamKind::Replacement, path, temporary});
+}
+
+size_t FakeRead(FileStream* file, void* buffer, size_t size) {
+  FakeStream* stream = AsFake(file);
+  size_t got = 0;
+  auto it = fakeFiles.files.find(stream->bytesAt);
+  if (stream->kind == StreamKind::Read && it != fakeFiles.files.end()) {
+    const std::string& bytes = it->second.bytes;
+    if (stream->position < bytes.size()) {
+      got = std::min(size, bytes.size() - stream->position);
+      std::memcpy(buffer, bytes.data() + stream->position, got);
+      stream->position += got;
+    }
+  }
+  Record(FileOp::Read, stream->path, size, got != 0);
+  return got;
+}
+
+bool FakeWrite(FileStream* file, const void* data, size_t size) {
+  FakeStream* stream = AsFake(file);
+  ++fakeFiles.writeCount;
+  bool result = stream->kind != StreamKind::Read && fakeFiles.writeCount != fakeFiles.failWriteNumber;
+  auto it = fakeFiles.files.find(stream->bytesAt);
+  if (it == fakeFiles.files.end()) result = false;
+  if (result) it->second.bytes.append(static_cast<const char*>(data), size);
+  Record(FileOp::Write, stream->path, size, result);
+  return result;
+}
+
+bool FakeFlush(FileStream* file) {
+  bool result = !fakeFiles.failFlush;
+  Record(FileOp::Flush, AsFake(file)->path, 0, result);
+  return result;
+}
+
+void Drop(FakeStream* stream) {
+  if (stream->kind == StreamKind::Replacement) fakeFiles.files.erase(stream->bytesAt);
+  --fakeFiles.openStreams;
+  delete stream;
+}
+
+bool FakeCommitReplacement(FileStream* file) {
+  FakeStream* stream = AsFake(file);
+  bool result = stream->kind == StreamKind::Replacement && !fakeFiles.failFlush && !fakeFiles.failCommit &&
+                fakeFiles.Exists(stream->bytesAt);
+  Record(FileOp::Commit, stream->path, 0, result);
+  if (result) {
+    FakeFile& target = fakeFiles.files[stream->path];
+    target.bytes = std::move(fakeFiles.files[stream->bytesAt].bytes);
+  }
+  Drop(stream);
+  return result;
+}
+
+void FakeClose(FileStream* file) {
+  FakeStream* stream = AsFake(file);
+  Record(FileOp::Close, stream->path, 0, true);
+  Drop(stream);
+}
+
+bool FakeRemoveProfileSection(const char16_t* section, const char16_t* path) {
+  auto it = fakeFiles.files.find(path);
+  std::string name;
+  bool result = it != fakeFiles.files.end() && !it->second.readOnly &&
+                Utf16ToUtf8(section, std::char_traits<char16_t>::length(section), name);
+  if (result) it->second.bytes = RemoveSectionLines(it->second.bytes, name);
+  Record(FileOp::RemoveSection, path, 0, result);
+  return result;
+}
+
+const FileOps fakeFileOps = {FakeGetAttributes, FakeOpenRead,  FakeOpenAppend,        FakeCreateReplacement,
+                             FakeRead,          FakeWrite,     FakeFlush,             FakeCommitReplacement,
+                             FakeClose,         FakeRemoveProfileSection};
+
+}  // namespace
+
+std::string FakeFiles::Bytes(const std::u16string& path) const {
+  auto it = files.find(path);
+  return it != files.end() ? it->second.bytes : std::string();
+}
+
+size_t FakeFiles::CountCalls(FileOp op) const {
+  return static_cast<size_t>(std::count_if(calls.begin(), calls.end(), [op](const FileCall& c) { return c.op == op; }));
+}
+
+std::u16string FakeReplacementPath(const std::u16string& path) { return path + u".tmp"; }
+
+void UseFakeFiles() {
+  fakeFiles = FakeFiles();
+  fileOps = &fakeFileOps;
+}

@@ -1,0 +1,50 @@
+#pragma once
+// An in-memory file system for tests: paths map to bytes, every operation is
+// recorded, and faults are injected on request. A replacement is a real
+// temporary entry ("<path>.tmp") until it is committed or dropped.
+#include <cstddef>
+#include <map>
+#include <string>
+#include <vector>
+
+#include "platform/files.h"
+
+enum class FileOp { GetAttributes, OpenRead, OpenAppend, CreateReplacement, Read, Write, Flush, Commit, Close, RemoveSection };
+
+struct FileCall {
+  FileOp op;
+  std::u16string path;  // the stream's path for stream operations
+  size_t size;          // bytes asked to read or write
+  bool result;
+};
+
+struct FakeFile {
+  std::string bytes;
+  bool readOnly = false;
+};
+
+struct FakeFiles {
+  std::map<std::u16string, FakeFile> files;
+  // Folders that do not exist: nothing can be created below them.
+  std::vector<std::u16string> missingFolders;
+  int failWriteNumber = 0;  // the Nth Write call from now on (1-based) fails; 0: none
+  bool failCommit = false;  // CommitReplacement fails (after its flush)
+  bool failFlush = false;   // every Flush fails, and so every commit
+  bool recordCalls = true;  // benchmarks switch the call list off
+  int writeCount = 0;       // Write calls so far
+  int openStreams = 0;      // streams not yet closed or committed
+  std::vector<FileCall> calls;
+
+  // Bytes of a file, or empty when there is none.
+  std::string Bytes(const std::u16string& path) const;
+  bool Exists(const std::u16string& path) const { return files.count(path) != 0; }
+  size_t CountCalls(FileOp op) const;
+};
+
+extern FakeFiles fakeFiles;
+
+// The name a replacement of `path` has while it is written.
+std::u16string FakeReplacementPath(const std::u16string& path);
+
+// Resets fakeFiles and installs its table into fileOps.
+void UseFakeFiles();

@@ -1,0 +1,152 @@
+// Real files on Win32. Streams keep their own buffer over a file handle. A
+// replacement is a temporary file in the target's folder that is flushed to
+// disk and moved over the target, so the target is always either the old
+// file or the whole new one.
+#include <windows.h>
+
+#include <string>
+
+#include "platform/files.h"
+#include "platform/win32/win32_platform.h"
+
+namespace {
+
+constexpr size_t kBufferBytes = 64 * 1024;
+constexpr DWORD kShareAll = FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE;
+
+struct Win32Stream {
+  HANDLE handle = INVALID_HANDLE_VALUE;
+  bool replacement = false;
+  bool failed = false;
+  std::wstring path;       // the target of a replacement
+  std::wstring temporary;  // the replacement's own file
+  std::string buffer;
+};
+
+Win32Stream* AsWin32(FileStream* file) { return reinterpret_cast<Win32Stream*>(file); }
+FileStream* AsStream(Win32Stream* stream) { return reinterpret_cast<FileStream*>(stream); }
+const wchar_t* Wide(const char16_t* text) { return reinterpret_cast<const wchar_t*>(text); }
+
+bool WriteAll(HANDLE handle, const char* data, size_t size) {
+  while (size > 0) {
+    DWORD chunk = size > 0x40000000 ? 0x40000000 : static_cast<DWORD>(size);
+    DWORD written = 0;
+    if (!WriteFile(handle, data, chunk, &written, nullptr) || written == 0) return false;
+    data += written;
+    size -= written;
+  }
+  return true;
+}
+
+bool PushBuffer(Win32Stream* stream) {
+  if (stream->failed) return false;
+  if (!stream->buffer.empty()) {
+    if (!WriteAll(stream->handle, stream->buffer.data(), stream->buffer.size())) stream->failed = true;
+    stream->buffer.clear();
+  }
+  return !stream->failed;
+}
+
+bool Win32GetAttributes(const char16_t* path) {
+  WIN32_FILE_ATTRIBUTE_DATA fileAttrData;
+  return GetFileAttributesExW(Wide(path), GetFileExInfoStandard, &fileAttrData) != 0;
+}
+
+FileStream* OpenWith(const char16_t* path, DWORD access, DWORD disposition) {
+  HANDLE handle = CreateFileW(Wide(path), access, kShareAll, nullptr, disposition, FILE_ATTRIBUTE_NORMAL, nullptr);
+  if (handle == INVALID_HANDLE_VALUE) return nullptr;
+  Win32Stream* stream = new Win32Stream;
+  stream->handle = handle;
+  stream->path = Wide(path);
+  return AsStream(stream);
+}
+
+FileStream* Win32OpenRead(const char16_t* path) { return OpenWith(path, GENERIC_READ, OPEN_EXISTING); }
+
+FileStream* Win32OpenAppend(const char16_t* path) { return OpenWith(path, FILE_APPEND_DATA, OPEN_ALWAYS); }
+
+FileStream* Win32CreateReplacement(const char16_t* path) {
+  std::wstring target = Wide(path);
+  DWORD attributes = GetFileAttributesW(target.c_str());
+  if (attributes != INVALID_FILE_ATTRIBUTES &&
+      (attributes & (FILE_ATTRIBUTE_READONLY | FILE_ATTRIBUTE_DIRECTORY)) != 0) {
+    return nullptr;
+  }
+  size_t slash = target.find_last_of(L"\\/");
+  std::wstring folder = slash == std::wstring::npos ? std::wstring(L".") : target.substr(0, slash + 1);
+  wchar_t temporary[MAX_PATH];
+  // Creates a new empty file with a unique name in the target's folder.
+  if (GetTempFileNameW(folder.c_str(), L"qv", 0, temporary) == 0) return nullptr;
+  HANDLE handle = CreateFileW(temporary, GENERIC_WRITE, kShareAll, nullptr, CREATE_ALWAYS, FILE_ATTRIBUTE_NORMAL, nullptr);
+  if (handle == INVALID_HANDLE_VALUE) {
+    DeleteFileW(temporary);
+    return nullptr;
+  }
+  Win32Stream* stream = new Win32Stream;
+  stream->handle = handle;
+  stream->replacement = true;
+  stream->path = target;
+  stream->temporary = temporary;
+  return AsStream(stream);
+}
+
+size_t Win32Read(FileStream* file, void* buffer, size_t size) {
+  DWORD chunk = size > 0x40000000 ? 0x40000000 : static_cast<DWORD>(size);
+  DWORD got = 0;
+  if (!ReadFile(AsWin32(file)->handle, buffer, chunk, &got, nullptr)) return 0;
+  return got;
+}
+
+bool Win32Write(FileStream* file, const void* data, size_t size) {
+  Win32Stream* stream = AsWin32(file);
+  if (stream->failed) return false;
+  if (stream->buffer.size() + size > kBufferBytes && !PushBuffer(stream)) return false;
+  if (size >= kBufferBytes) {
+    if (!WriteAll(stream->handle, static_cast<const char*>(data), size)) stream->failed = true;
+    return !stream->failed;
+  }
+  if (stream->buffer.capacity() < kBufferBytes) stream->buffer.reserve(kBufferBytes);
+  stream->buffer.append(static_cast<const char*>(data), size);
+  return true;
+}
+
+bool Win32Flush(FileStream* file) { return PushBuffer(AsWin32(file)); }
+
+void Release(Win32Stream* stream, bool removeTemporary) {
+  if (stream->handle != INVALID_HANDLE_VALUE) CloseHandle(stream->handle);
+  if (removeTemporary && stream->replacement) DeleteFileW(stream->temporary.c_str());
+  delete stream;
+}
+
+bool Win32CommitReplacement(FileStream* file) {
+  Win32Stream* stream = AsWin32(file);
+  if (!stream->replacement) {
+    Release(stream, false);
+    return false;
+  }
+  bool ok = PushBuffer(stream) && FlushFileBuffers(stream->handle) != 0;
+  ok = CloseHandle(stream->handle) != 0 && ok;
+  stream->handle = INVALID_HANDLE_VALUE;
+  ok = ok && MoveFileExW(stream->temporary.c_str(), stream->path.c_str(),
+                         MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH) != 0;
+  Release(stream, !ok);
+  return ok;
+}
+
+void Win32Close(FileStream* file) {
+  Win32Stream* stream = AsWin32(file);
+  if (!stream->replacement) PushBuffer(stream);
+  Release(stream, true);
+}
+
+bool Win32RemoveProfileSection(const char16_t* section, const char16_t* path) {
+  return WritePrivateProfileStringW(Wide(section), nullptr, nullptr, Wide(path)) != 0;
+}
+
+const FileOps win32FileOps = {Win32GetAttributes, Win32OpenRead,  Win32OpenAppend,        Win32CreateReplacement,
+                              Win32Read,          Win32Write,     Win32Flush,             Win32CommitReplacement,
+                              Win32Close,         Win32RemoveProfileSection};
+
+}  // namespace
+
+const FileOps* Win32FileOps() { return &win32FileOps; }
