@@ -1,32 +1,21 @@
-// Placeholder until the dialog logic lands: opens, marks the dialog as
-// running, and closes on Esc or the close box.
+// The dialog procedures of the configuration dialog and of the name input
+// box: they translate the dialog messages into the portable dialog logic.
 #include "app/shell_state.h"
+#include "platform/win32/win32_controls.h"
+#include "ui/config_dialog.h"
+#include "ui/input_dialog.h"
 #include "ui/win32/dialog_procs.h"
 
-INT_PTR CALLBACK ConfigDialogProc(HWND dialog, UINT message, WPARAM wParam, LPARAM) {
+INT_PTR CALLBACK ConfigDialogProc(HWND dialog, UINT message, WPARAM wParam, LPARAM lParam) {
   switch (message) {
     case WM_INITDIALOG:
-      hConfigDialog = dialog;
-      return TRUE;
-    case WM_CLOSE:
-      hConfigDialog = nullptr;
-      return FALSE;
+      controlOps = Win32ControlOps(InputDialogProc);
+      return ConfigDialogStart(dialog) ? TRUE : FALSE;
     case WM_COMMAND:
-      if (LOWORD(wParam) == IDCANCEL) {
-        hConfigDialog = nullptr;
-        EndDialog(dialog, IDCANCEL);
-        return TRUE;
-      }
-      return FALSE;
-  }
-  return FALSE;
-}
-
-INT_PTR CALLBACK InputDialogProc(HWND dialog, UINT message, WPARAM wParam, LPARAM) {
-  if (message == WM_INITDIALOG) return TRUE;
-  if (message == WM_COMMAND && (LOWORD(wParam) == IDOK || LOWORD(wParam) == IDCANCEL)) {
-    EndDialog(dialog, LOWORD(wParam));
-    return TRUE;
+      return ConfigDialogCommand(dialog, LOWORD(wParam), HIWORD(wParam), reinterpret_cast<HWND>(lParam)) ? TRUE
+                                                                                                          : FALSE;
+    case WM_CLOSE:
+      return ConfigDialogClose(dialog) ? TRUE : FALSE;
   }
   return FALSE;
 }

@@ -1,0 +1,303 @@
+#include "ui/config_dialog.h"
+
+#include <string>
+
+#include "app/shell_state.h"
+#include "config/config_file.h"
+#include "config/config_refresh.h"
+#include "engine/joy_devices.h"
+#include "platform/controls.h"
+#include "platform/files.h"
+#include "text/text.h"
+#include "ui/input_dialog.h"
+#include "ui/mapping_plane.h"
+
+MapperConfig workingMapperConfig = NewMapperConfig(u"");
+
+namespace {
+
+// The three mouse-move lists: item k stands for the value k + 1.
+struct DeltaControl {
+  int listId;
+  int32_t MapperConfig::*field;
+};
+
+const DeltaControl deltaControls[] = {
+    {kDeltaValueAxisListId, &MapperConfig::deltaValueAxis},
+    {kDeltaRateAxisListId, &MapperConfig::deltaRateAxis},
+    {kDeltaValueListId, &MapperConfig::deltaValue},
+};
+
+bool IsListPosition(int index) { return index >= 0 && index < static_cast<int>(mapperConfigList.size()); }
+
+// The configuration list's item for a position of mapperConfigList (-1 for
+// none): item 0 is the empty text, item i + 1 configuration i; any other
+// index (the file's "selected" can hold any number) has no item.
+int MapperListItemOf(int index) { return IsListPosition(index) || index == -1 ? index + 1 : -1; }
+
+int DeltaItemOf(int32_t value) {
+  if (value < 1) return 0;
+  if (value > kDeltaItemCount) return -1;
+  return value - 1;
+}
+
+void ShowMessage(WindowHandle dialog, const char16_t* text, uint32_t type = kMbOk) {
+  controlOps->ShowMessageBox(dialog, text, szTitle, type);
+}
+
+void AddNumberItems(WindowHandle dialog, int listId, int first, int last) {
+  for (int value = first; value <= last; ++value) {
+    std::u16string text;
+    AppendDecimal(text, value);
+    controlOps->ListAdd(dialog, listId, text.c_str());
+  }
+}
+
+// Loads the configuration at `index` (or none, -1) into the working copy and
+// the controls, enabling them exactly when there is one.
+void LoadSelection(WindowHandle dialog, int index) {
+  bool any = IsListPosition(index);
+  if (any) {
+    workingMapperConfig = mapperConfigList[static_cast<size_t>(index)];
+  } else {
+    workingMapperConfig = NewMapperConfig(u"");
+    workingMapperConfig.name[0] = 0;
+  }
+  const MapperConfig& config = workingMapperConfig;
+
+  controlOps->ListSetSelection(dialog, kJoypadListId, any ? config.joypadId : 0);
+  controlOps->Enable(dialog, kJoypadListId, any);
+  controlOps->SetCheck(dialog, kExtendedKeyBoxId, any ? static_cast<int>(config.extendedKey) : kUnchecked);
+  controlOps->Enable(dialog, kExtendedKeyBoxId, any);
+  Config_RefreshExBoxes(dialog);
+  controlOps->SetCheck(dialog, kAlwaysValidBoxId, any ? config.alwaysValid : kUnchecked);
+  controlOps->Enable(dialog, kAlwaysValidBoxId, any);
+  controlOps->ListSetSelection(dialog, kSwapKeyListId, any ? config.swapKey + 1 : 0);
+  controlOps->Enable(dialog, kSwapKeyListId, any);
+
+  controlOps->SetCheck(dialog, kNormalRadioId, kChecked);
+  controlOps->Enable(dialog, kNormalRadioId, any);
+  controlOps->SetCheck(dialog, kSwappedRadioId, kUnchecked);
+  controlOps->Enable(dialog, kSwappedRadioId, any);
+  // The rows show the selected record itself; nothing is stored on a load.
+  Config_RefreshMappingPlane(dialog, any ? &mapperConfigList[static_cast<size_t>(index)] : nullptr, false);
+
+  controlOps->SetCheck(dialog, kDeltaFixedAxisBoxId, any ? static_cast<int>(config.deltaFixedAxis) : kUnchecked);
+  controlOps->Enable(dialog, kDeltaFixedAxisBoxId, any);
+  for (const DeltaControl& delta : deltaControls) {
+    controlOps->ListSetSelection(dialog, delta.listId, any ? DeltaItemOf(config.*delta.field) : 0);
+    controlOps->Enable(dialog, delta.listId, any);
+  }
+  controlOps->SetText(dialog, kMemoEditId, any ? config.memo : u"");
+  controlOps->Enable(dialog, kMemoEditId, any);
+  controlOps->Enable(dialog, kApplyButtonId, any);
+}
+
+void Add(WindowHandle dialog) {
+  MapperConfig added = NewMapperConfig(u"");
+  added.name[0] = 0;
+  InputDialogParam param{u"Add", kNameCapacity, added.name};
+  if (controlOps->RunNameBox(dialog, &param) != kIdOk || added.name[0] == 0) return;
+
+  mapperConfigList.push_back(added);
+  Config_Apply(dialog);
+  RefreshMapperConfigs(false);
+  ChangeMapperConfigListIndex(static_cast<int>(mapperConfigList.size()) - 1);
+  Config_RefreshMapperList(dialog, true);
+  Config_RefreshExBoxes(dialog);
+  ShowMessage(dialog, u"Add finished.");
+}
+
+void Delete(WindowHandle dialog, int selected) {
+  if (!IsListPosition(selected)) return;
+  if (controlOps->ShowMessageBox(dialog, u"Delete?", szTitle, kMbOkCancel) != kIdOk) return;
+
+  // Without a configuration path there is no file; the platform would take an
+  // empty name for a file of its own.
+  if (szConfigPath[0] != 0) fileOps->RemoveProfileSection(mapperConfigList[static_cast<size_t>(selected)].name, szConfigPath);
+  mapperConfigList.erase(mapperConfigList.begin() + selected);
+  ChangeMapperConfigListIndex(-1);
+  Config_RefreshMapperList(dialog, false);
+  Config_RefreshExBoxes(dialog);
+  controlOps->ListSetSelection(dialog, kMapperListId, 0);
+  ShowMessage(dialog, u"Delete finished.");
+}
+
+void Rename(WindowHandle dialog, int selected) {
+  if (!IsListPosition(selected)) return;
+  char16_t name[kNameCapacity];
+  CopyText(name, kNameCapacity, mapperConfigList[static_cast<size_t>(selected)].name);
+  InputDialogParam param{u"Rename", kNameCapacity, name};
+  if (controlOps->RunNameBox(dialog, &param) != kIdOk || name[0] == 0) return;
+
+  CopyText(workingMapperConfig.name, kNameCapacity, name);
+  Config_Apply(dialog);
+  int index = mapperConfigListIndex;
+  size_t count = mapperConfigList.size();
+  RefreshMapperConfigs(false);
+  if (mapperConfigList.size() == count) ChangeMapperConfigListIndex(index);
+  Config_RefreshMapperList(dialog, true);
+  Config_RefreshExBoxes(dialog);
+  ShowMessage(dialog, u"Rename finished.");
+}
+
+constexpr int kAnyNotification = -1;
+
+struct Command {
+  int id;
+  int notification;  // kAnyNotification: every notification
+  void (*run)(WindowHandle dialog, int selected, WindowHandle control);
+};
+
+const Command commands[] = {
+    {kIdCancel, kAnyNotification,
+     [](WindowHandle dialog, int, WindowHandle) {
+       hConfigDialog = nullptr;
+       controlOps->EndDialog(dialog, kIdCancel);
+     }},
+    {kMapperListId, kCbnSelChange, [](WindowHandle dialog, int selected, WindowHandle) { LoadSelection(dialog, selected); }},
+    {kAddButtonId, kAnyNotification, [](WindowHandle dialog, int, WindowHandle) { Add(dialog); }},
+    {kDeleteButtonId, kAnyNotification, [](WindowHandle dialog, int selected, WindowHandle) { Delete(dialog, selected); }},
+    {kRenameButtonId, kAnyNotification, [](WindowHandle dialog, int selected, WindowHandle) { Rename(dialog, selected); }},
+    {kApplyButtonId, kAnyNotification,
+     [](WindowHandle dialog, int, WindowHandle) {
+       Config_Apply(dialog);
+       ShowMessage(dialog, u"Apply finished.");
+     }},
+    {kExtendedKeyBoxId, kBnClicked, [](WindowHandle dialog, int, WindowHandle) { Config_RefreshExBoxes(dialog); }},
+    {kNormalRadioId, kBnClicked,
+     [](WindowHandle dialog, int, WindowHandle control) { Config_SwitchMappingPlane(dialog, control, workingMapperConfig); }},
+    {kSwappedRadioId, kBnClicked,
+     [](WindowHandle dialog, int, WindowHandle control) { Config_SwitchMappingPlane(dialog, control, workingMapperConfig); }},
+};
+
+}  // namespace
+
+bool ConfigDialogStart(WindowHandle dialog) {
+  hConfigDialog = dialog;
+  RefreshMapperConfigs(false);
+  RefreshJoyDevices();
+  Config_RefreshMapperList(dialog, false);
+  Config_RefreshExBoxes(dialog);
+  controlOps->Show(dialog, kUnusedButtonId, false);
+  controlOps->ListSetSelection(dialog, kMapperListId, MapperListItemOf(mapperConfigListIndex));
+  ConfigDialogCommand(dialog, kMapperListId, kCbnSelChange, controlOps->GetItem(dialog, kMapperListId));
+  return true;
+}
+
+bool ConfigDialogCommand(WindowHandle dialog, int id, int notification, WindowHandle control) {
+  int selected = Config_SelectFromList(dialog);
+  for (const Command& command : commands) {
+    if (command.id != id) continue;
+    if (command.notification != kAnyNotification && command.notification != notification) continue;
+    command.run(dialog, selected, control);
+    return true;
+  }
+  return false;
+}
+
+bool ConfigDialogClose(WindowHandle) {
+  hConfigDialog = nullptr;
+  return false;
+}
+
+int Config_SelectFromList(WindowHandle dialog) {
+  int item = controlOps->ListGetSelection(dialog, kMapperListId);
+  int index = item >= 1 ? item - 1 : -1;
+  ChangeMapperConfigListIndex(index);
+  return IsListPosition(index) ? index : -1;
+}
+
+void Config_ResetControls(WindowHandle dialog) {
+  controlOps->ListReset(dialog, kJoypadListId);
+  for (int32_t i = 0; i < joyDevicesInfo.count; ++i) {
+    char16_t text[kJoypadTextCapacity];
+    std::u16string number;
+    AppendDecimal(number, i);
+    CopyText(text, kJoypadTextCapacity, number.c_str());
+    AppendText(text, kJoypadTextCapacity, u": ");
+    // The product name holds at most 31 characters, terminated or not.
+    char16_t product[32];
+    const char16_t* pname = joyDevicesInfo.devices[i].caps.szPname;
+    size_t n = 0;
+    while (n < 31 && pname[n] != 0) product[n] = pname[n], ++n;
+    product[n] = 0;
+    AppendText(text, kJoypadTextCapacity, product);
+    controlOps->ListAdd(dialog, kJoypadListId, text);
+  }
+  controlOps->Enable(dialog, kJoypadListId, false);
+
+  controlOps->SetCheck(dialog, kExtendedKeyBoxId, kUnchecked);
+  controlOps->Enable(dialog, kExtendedKeyBoxId, false);
+  controlOps->SetCheck(dialog, kAlwaysValidBoxId, kUnchecked);
+  controlOps->Enable(dialog, kAlwaysValidBoxId, false);
+
+  controlOps->ListReset(dialog, kSwapKeyListId);
+  controlOps->ListAdd(dialog, kSwapKeyListId, u"");
+  for (const MappingControl& row : mappingControls) {
+    char16_t label[kNameCapacity];
+    controlOps->GetText(dialog, row.labelId, label, kNameCapacity);
+    controlOps->ListAdd(dialog, kSwapKeyListId, label);
+  }
+  controlOps->Enable(dialog, kSwapKeyListId, false);
+
+  Config_ResetMappingPlane(dialog);
+
+  controlOps->SetCheck(dialog, kDeltaFixedAxisBoxId, kUnchecked);
+  controlOps->Enable(dialog, kDeltaFixedAxisBoxId, false);
+  for (const DeltaControl& delta : deltaControls) {
+    controlOps->ListReset(dialog, delta.listId);
+    AddNumberItems(dialog, delta.listId, 1, kDeltaItemCount);
+    controlOps->Enable(dialog, delta.listId, false);
+  }
+
+  controlOps->LimitText(dialog, kMemoEditId, kMemoCapacity - 1);
+  controlOps->Enable(dialog, kMemoEditId, false);
+  controlOps->Enable(dialog, kApplyButtonId, false);
+}
+
+void Config_RefreshMapperList(WindowHandle dialog, bool reselect) {
+  int index = mapperConfigListIndex;
+  controlOps->ListReset(dialog, kMapperListId);
+  controlOps->ListAdd(dialog, kMapperListId, u"");
+  for (const MapperConfig& config : mapperConfigList) controlOps->ListAdd(dialog, kMapperListId, config.name);
+  Config_ResetControls(dialog);
+  if (reselect) {
+    ChangeMapperConfigListIndex(index);
+    controlOps->ListSetSelection(dialog, kMapperListId, MapperListItemOf(index));
+    ConfigDialogCommand(dialog, kMapperListId, kCbnSelChange, controlOps->GetItem(dialog, kMapperListId));
+  }
+}
+
+void Config_Apply(WindowHandle dialog) {
+  int selected = Config_SelectFromList(dialog);
+  if (selected >= 0) {
+    MapperConfig& working = workingMapperConfig;
+    int joypad = controlOps->ListGetSelection(dialog, kJoypadListId);
+    working.joypadId = static_cast<int16_t>(joypad >= 0 ? joypad : 0);
+    working.extendedKey = static_cast<uint32_t>(controlOps->GetCheck(dialog, kExtendedKeyBoxId));
+    working.alwaysValid = static_cast<uint8_t>(controlOps->GetCheck(dialog, kAlwaysValidBoxId));
+    int swap = controlOps->ListGetSelection(dialog, kSwapKeyListId);
+    working.swapKey = static_cast<int16_t>(swap >= 0 ? swap - 1 : -1);
+
+    Config_StoreMappingPlane(dialog, working);
+
+    working.deltaFixedAxis = static_cast<uint32_t>(controlOps->GetCheck(dialog, kDeltaFixedAxisBoxId));
+    for (const DeltaControl& delta : deltaControls) {
+      int item = controlOps->ListGetSelection(dialog, delta.listId);
+      working.*delta.field = item >= 0 ? item + 1 : 1;
+    }
+    controlOps->GetText(dialog, kMemoEditId, working.memo, kMemoCapacity);
+
+    mapperConfigList[static_cast<size_t>(selected)] = working;
+  }
+  IniSave();
+}
+
+void ResetConfigDialog() {
+  hConfigDialog = nullptr;
+  workingMapperConfig = NewMapperConfig(u"");
+  workingMapperConfig.name[0] = 0;
+  ResetMappingPlane();
+  ResetInputDialog();
+}

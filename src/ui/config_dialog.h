@@ -1,0 +1,66 @@
+#pragma once
+// The configuration dialog (dialog 129, caption "Config"): the list of
+// configurations with Add, Delete and Rename, the configuration-wide settings
+// and Apply. The list's choice is made the active configuration, and saved,
+// at the start of every command; edits reach the list and the file only
+// through Apply (and Add and Rename, which apply first).
+#include "config/mapper_config.h"
+#include "platform/handles.h"
+
+// Control identifiers of the dialog's configuration-wide part.
+constexpr int kMapperListId = 1000;
+constexpr int kAddButtonId = 1004;
+constexpr int kDeleteButtonId = 1005;
+constexpr int kUnusedButtonId = 1006;  // "*": hidden, no command
+constexpr int kRenameButtonId = 1007;
+constexpr int kJoypadListId = 1003;
+constexpr int kExtendedKeyBoxId = 1057;
+constexpr int kAlwaysValidBoxId = 1058;
+constexpr int kSwapKeyListId = 1055;
+constexpr int kDeltaFixedAxisBoxId = 1125;
+constexpr int kDeltaValueAxisListId = 1126;
+constexpr int kDeltaRateAxisListId = 1130;
+constexpr int kDeltaValueListId = 1132;
+constexpr int kMemoEditId = 1049;
+constexpr int kTestEditId = 1051;
+constexpr int kApplyButtonId = 1052;
+
+constexpr int kJoypadTextCapacity = 45;  // "%d: %ls" of a position and a product name
+constexpr int kDeltaItemCount = 100;     // delta lists hold "1" to "100"
+
+// The working copy of the configuration being edited.
+extern MapperConfig workingMapperConfig;
+
+// WM_INITDIALOG: marks the dialog as running, reloads the configurations and
+// the joysticks, fills the controls and loads the active configuration.
+// Returns true (the focus goes to the first tab stop).
+bool ConfigDialogStart(WindowHandle dialog);
+
+// WM_COMMAND from control `id` with `notification`; `control` is the window
+// of the control that sent it. Runs the selection step, then the command.
+// Returns whether the command was handled.
+bool ConfigDialogCommand(WindowHandle dialog, int id, int notification, WindowHandle control);
+
+// WM_CLOSE: the dialog no longer counts as running; the default handling
+// turns the close into the Cancel command. Returns false.
+bool ConfigDialogClose(WindowHandle dialog);
+
+// The selection step of every command: the list's choice (none for item 0 or
+// no selection) becomes the active configuration and the file is saved.
+// Returns the position in mapperConfigList of the selected configuration, or
+// -1 for none.
+int Config_SelectFromList(WindowHandle dialog);
+
+// Refills every list of the dialog except the configuration list and
+// disables the editing controls.
+void Config_ResetControls(WindowHandle dialog);
+
+// Refills the configuration list and resets the controls; with reselect, the
+// active configuration is selected again and loaded.
+void Config_RefreshMapperList(WindowHandle dialog, bool reselect);
+
+// Stores the controls into the selected configuration and saves the file.
+void Config_Apply(WindowHandle dialog);
+
+// Program start: no dialog, the working copy cleared, no name box running.
+void ResetConfigDialog();

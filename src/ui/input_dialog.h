@@ -1,0 +1,29 @@
+#pragma once
+// The name input box (dialog 131, caption "Input"): one line of text, shown
+// with a title and returned into the caller's buffer on OK only.
+#include <cstddef>
+
+#include "platform/handles.h"
+
+// Control identifiers of the box.
+constexpr int kInputEditId = 1055;
+constexpr int kInputTitleId = 1053;
+
+struct InputDialogParam {
+  const char16_t* title;  // shown above the edit box
+  size_t maxCount;        // capacity of buffer, terminator included
+  char16_t* buffer;       // in: the initial text; out, on OK only: the text entered
+};
+
+// WM_INITDIALOG with the caller's block: keeps it, shows the title, limits the
+// edit box to maxCount - 1 characters, shows the buffer and focuses the edit
+// box. Returns true.
+bool InputDialogStart(WindowHandle box, InputDialogParam* param);
+
+// WM_COMMAND with a control identifier: OK copies the text into the buffer
+// and ends the box with OK; Cancel ends it with Cancel and leaves the buffer
+// as it was. Returns whether the command was handled.
+bool InputDialogCommand(WindowHandle box, int id);
+
+// No box running: the kept block is dropped.
+void ResetInputDialog();

@@ -1,0 +1,448 @@
+// The configuration dialog against fake controls and an in-memory file.
+#include <gtest/gtest.h>
+
+#include "app/shell_state.h"
+#include "config/config_file.h"
+#include "config/config_refresh.h"
+#include "engine/key_names.h"
+#include "platform/fake/fake_files.h"
+#include "platform/fake/fake_joystick.h"
+#include "text/text.h"
+#include "ui/config_dialog.h"
+#include "ui/dialog_fixture.h"
+#include "ui/input_dialog.h"
+#include "ui/mapping_plane.h"
+
+namespace {
+
+MapperConfig Named(const char16_t* name) { return NewMapperConfig(name); }
+
+int KeyRow(int32_t vk) { return FindKeyName(vk); }
+
+// Every control whose enabled state follows whether a configuration is selected.
+const int kEditingControls[] = {1003, 1057, 1058, 1055, 1085, 1086, 1125, 1126, 1130, 1132, 1049, 1052};
+
+TEST_F(ConfigDialogTest, StartFillsTheListsAndLoadsTheActiveConfiguration) {
+  MapperConfig beta = Named(u"Beta");
+  beta.normalPlane[8].vk = 32;
+  beta.gap[1] = 40;
+  WriteFile({Named(u"Alpha"), beta}, 1);
+  Open();
+
+  EXPECT_EQ(hConfigDialog, dialog);
+  EXPECT_FALSE(Control(1006).visible);
+  EXPECT_EQ(Control(1000).items, (std::vector<std::u16string>{u"", u"Alpha", u"Beta"}));
+  EXPECT_EQ(Selection(1000), 2);
+  EXPECT_EQ(mapperConfigListIndex, 1);
+  EXPECT_TRUE(TextEquals(workingMapperConfig.name, u"Beta"));
+
+  // Swap Key: the empty item, then the slot labels read from the label controls.
+  const std::vector<std::u16string>& swap = Control(1055).items;
+  ASSERT_EQ(swap.size(), 29u);
+  EXPECT_EQ(swap[0], u"");
+  EXPECT_EQ(swap[1], u"X-");
+  EXPECT_EQ(swap[6], u"POV Right");
+  EXPECT_EQ(swap[18], u"Button 10");
+  EXPECT_EQ(swap[28], u"R+");
+  EXPECT_EQ(Selection(1055), 0);  // swapKey -1
+
+  for (int id : {1126, 1130, 1132}) {
+    ASSERT_EQ(Control(id).items.size(), 100u) << id;
+    EXPECT_EQ(Control(id).items.front(), u"1");
+    EXPECT_EQ(Control(id).items.back(), u"100");
+  }
+  ASSERT_EQ(Control(1119).items.size(), 100u);
+  EXPECT_EQ(Control(1119).items.back(), u"99");
+  ASSERT_EQ(Control(1008).items.size(), static_cast<size_t>(kKeyNameCount));
+  EXPECT_EQ(Control(1008).items[5], KeyNameTable[5].name);
+  EXPECT_EQ(Control(1049).textLimit, 256);
+
+  EXPECT_EQ(Check(1085), 1);
+  EXPECT_EQ(Check(1086), 0);
+  EXPECT_EQ(Selection(1013), KeyRow(32));
+  EXPECT_EQ(Selection(1121), 40);
+  for (int id : kEditingControls) EXPECT_TRUE(Enabled(id)) << id;
+  for (const MappingControl& row : mappingControls) {
+    EXPECT_TRUE(Enabled(row.keyComboId));
+    EXPECT_FALSE(Enabled(row.exBoxId));
+  }
+}
+
+TEST_F(ConfigDialogTest, StartWithoutASelectionLeavesEverythingDisabled) {
+  WriteFile({Named(u"Alpha")}, -1);
+  Open();
+  EXPECT_EQ(Selection(1000), 0);
+  EXPECT_EQ(mapperConfigListIndex, -1);
+  for (int id : kEditingControls) EXPECT_FALSE(Enabled(id)) << id;
+  for (const MappingControl& row : mappingControls) {
+    EXPECT_EQ(Selection(row.keyComboId), 0);
+    EXPECT_FALSE(Enabled(row.keyComboId));
+  }
+  for (const GapControl& row : gapControls) {
+    EXPECT_EQ(Selection(row.comboId), 0);
+    EXPECT_FALSE(Enabled(row.comboId));
+  }
+  EXPECT_EQ(workingMapperConfig.swapKey, -1);
+}
+
+// The selection step runs first for every command, whatever its control and
+// notification, and saves the list's choice as the active configuration.
+TEST_F(ConfigDialogTest, EveryCommandSavesTheListsChoice) {
+  struct Case {
+    int id;
+    int notification;
+  };
+  const Case cases[] = {
+      {1000, kCbnSelChange}, {1000, 3 /* CBN_SETFOCUS */}, {1004, kBnClicked}, {1005, kBnClicked},
+      {1007, kBnClicked},    {1052, kBnClicked},         {1057, kBnClicked}, {1085, kBnClicked},
+      {1086, kBnClicked},    {1049, kEnChange},          {kIdOk, kBnClicked}, {1006, kBnClicked},
+      {1234, kBnClicked},    {kIdCancel, kBnClicked},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.id);
+    fakeControls.messageBoxAnswers = {kIdCancel};  // Delete? is not confirmed
+    WriteFile({Named(u"Alpha"), Named(u"Beta"), Named(u"Gamma")}, 0);
+    Open();
+    ASSERT_EQ(Value("", "selected"), "0");
+    Control(1000).selection = 3;  // the list's choice, not yet commanded
+    FakeCommand(dialog, c.id, c.notification);
+    EXPECT_EQ(mapperConfigListIndex, 2);
+    EXPECT_EQ(Value("", "selected"), "2");
+    EXPECT_GE(fakeFiles.CountCalls(FileOp::Commit), 1u);
+  }
+}
+
+TEST_F(ConfigDialogTest, CommandsReturnWhetherTheyWereHandled) {
+  WriteFile({Named(u"Alpha")}, 0);
+  Open();
+  EXPECT_TRUE(FakeCommand(dialog, 1000, kCbnSelChange));
+  EXPECT_FALSE(FakeCommand(dialog, 1000, 3));
+  EXPECT_TRUE(FakeCommand(dialog, 1057, kBnClicked));
+  EXPECT_FALSE(FakeCommand(dialog, 1057, 6));
+  EXPECT_TRUE(FakeCommand(dialog, 1086, kBnClicked));
+  EXPECT_FALSE(FakeCommand(dialog, kIdOk, kBnClicked));
+  EXPECT_FALSE(FakeCommand(dialog, 1006, kBnClicked));
+  EXPECT_FALSE(FakeCommand(dialog, 1049, kEnChange));
+  EXPECT_TRUE(FakeCommand(dialog, 1052, kBnClicked));
+  EXPECT_TRUE(FakeCommand(dialog, kIdCancel, kBnClicked));
+}
+
+TEST_F(ConfigDialogTest, ApplyStoresEveryField) {
+  fakeJoystick.numDevs = 4;
+  WriteFile({Named(u"Alpha"), Named(u"Beta")}, 1);
+  Open();
+
+  ASSERT_TRUE(FakeChoose(dialog, 1003, 2));
+  ASSERT_TRUE(FakeClick(dialog, 1057));  // checked
+  ASSERT_TRUE(FakeClick(dialog, 1058));
+  ASSERT_TRUE(FakeChoose(dialog, 1055, 10));  // slot 9, "Button 2"
+  ASSERT_TRUE(FakeChoose(dialog, 1008, KeyRow(37)));
+  ASSERT_TRUE(FakeChoose(dialog, 1105, KeyRow(0x8004)));
+  ASSERT_TRUE(FakeChoose(dialog, 1119, 15));
+  ASSERT_TRUE(FakeChoose(dialog, 1129, 99));
+  ASSERT_TRUE(FakeClick(dialog, 1125));
+  ASSERT_TRUE(FakeChoose(dialog, 1126, 0));
+  ASSERT_TRUE(FakeChoose(dialog, 1130, 49));
+  ASSERT_TRUE(FakeChoose(dialog, 1132, 99));
+  ASSERT_TRUE(FakeType(dialog, 1049, u"line one\r\nline two"));
+  ASSERT_TRUE(FakeClick(dialog, 1052));
+
+  const MapperConfig& beta = mapperConfigList[1];
+  EXPECT_TRUE(TextEquals(beta.name, u"Beta"));
+  EXPECT_EQ(beta.joypadId, 2);
+  EXPECT_EQ(beta.extendedKey, 1u);
+  EXPECT_EQ(beta.alwaysValid, 1);
+  EXPECT_EQ(beta.swapKey, 9);
+  EXPECT_EQ(beta.normalPlane[0].vk, 37);
+  EXPECT_EQ(beta.normalPlane[27].vk, 0x8004);
+  EXPECT_EQ(beta.gap[0], 15);
+  EXPECT_EQ(beta.gap[3], 99);
+  EXPECT_EQ(beta.deltaFixedAxis, 1u);
+  EXPECT_EQ(beta.deltaValueAxis, 1);
+  EXPECT_EQ(beta.deltaRateAxis, 50);
+  EXPECT_EQ(beta.deltaValue, 100);
+  EXPECT_TRUE(TextEquals(beta.memo, u"line one\r\nline two"));
+
+  EXPECT_EQ(Value("Beta", "joypadId"), "2");
+  EXPECT_EQ(Value("Beta", "extendedKey"), "1");
+  EXPECT_EQ(Value("Beta", "alwaysValid"), "1");
+  EXPECT_EQ(Value("Beta", "swapKey"), "9");
+  EXPECT_EQ(Value("Beta", "X-  vk"), "37");
+  EXPECT_EQ(Value("Beta", "R+  vk"), std::to_string(0x8004));
+  EXPECT_EQ(Value("Beta", "X   gap"), "15");
+  EXPECT_EQ(Value("Beta", "R   gap"), "99");
+  EXPECT_EQ(Value("Beta", "deltaFixedAxis"), "1");
+  EXPECT_EQ(Value("Beta", "deltaRateAxis"), "50");
+  EXPECT_EQ(Value("Beta", "deltaValue"), "100");
+  EXPECT_EQ(Value("Alpha", "joypadId"), "0");  // the other configuration is untouched
+  EXPECT_EQ(MessageTexts(), std::vector<std::u16string>{u"Apply finished."});
+  EXPECT_EQ(fakeControls.messageBoxes[0].caption, u"Quorvane");
+  EXPECT_EQ(fakeControls.messageBoxes[0].type, kMbOk);
+  EXPECT_EQ(fakeControls.messageBoxes[0].owner, dialog);
+}
+
+// Values a hand-edited file can hold but the dialog never offers.
+TEST_F(ConfigDialogTest, OutOfRangeValuesShowNoSelectionAndStoreTheFallbacks) {
+  MapperConfig odd = Named(u"Odd");
+  odd.joypadId = 7;  // only one joystick record
+  odd.swapKey = 28;
+  odd.normalPlane[3].vk = 0x7777;  // no key row
+  odd.normalPlane[4].vk = 65;
+  odd.gap[0] = 100;
+  odd.gap[1] = -1;
+  odd.gap[2] = 5;
+  odd.deltaValueAxis = 0;
+  odd.deltaRateAxis = 101;
+  odd.deltaValue = -3;
+  WriteFile({odd}, 0);
+  Open();
+
+  EXPECT_EQ(Selection(1003), -1);
+  EXPECT_EQ(Selection(1055), -1);
+  EXPECT_EQ(Selection(1011), -1);
+  EXPECT_EQ(Selection(1081), KeyRow(65));
+  EXPECT_EQ(Selection(1119), -1);
+  EXPECT_EQ(Selection(1121), -1);
+  EXPECT_EQ(Selection(1123), 5);
+  EXPECT_EQ(Selection(1126), 0);   // a value below 1 shows as "1"
+  EXPECT_EQ(Selection(1130), -1);  // above 100: nothing
+  EXPECT_EQ(Selection(1132), 0);
+
+  ASSERT_TRUE(FakeClick(dialog, 1052));
+  const MapperConfig& stored = mapperConfigList[0];
+  EXPECT_EQ(stored.joypadId, 0);
+  EXPECT_EQ(stored.swapKey, -1);
+  EXPECT_EQ(stored.normalPlane[3].vk, 0);
+  EXPECT_EQ(stored.normalPlane[4].vk, 65);
+  EXPECT_EQ(stored.gap[0], 0);
+  EXPECT_EQ(stored.gap[1], 0);
+  EXPECT_EQ(stored.gap[2], 5);
+  EXPECT_EQ(stored.deltaValueAxis, 1);
+  EXPECT_EQ(stored.deltaRateAxis, 1);
+  EXPECT_EQ(stored.deltaValue, 1);
+  EXPECT_EQ(Value("Odd", "swapKey"), "-1");
+  EXPECT_EQ(Value("Odd", "Y+  vk"), "0");
+  EXPECT_EQ(Value("Odd", "deltaRateAxis"), "1");
+}
+
+TEST_F(ConfigDialogTest, ChoosingAnotherConfigurationDropsUnappliedEdits) {
+  WriteFile({Named(u"Alpha"), Named(u"Beta")}, 0);
+  Open();
+  ASSERT_TRUE(FakeChoose(dialog, 1008, KeyRow(37)));
+  ASSERT_TRUE(FakeType(dialog, 1049, u"unapplied"));
+  ASSERT_TRUE(FakeChoose(dialog, 1000, 2));
+  EXPECT_EQ(mapperConfigListIndex, 1);
+  EXPECT_EQ(Value("", "selected"), "1");
+  EXPECT_TRUE(TextEquals(workingMapperConfig.name, u"Beta"));
+  EXPECT_EQ(Control(1049).text, u"");
+  ASSERT_TRUE(FakeChoose(dialog, 1000, 1));
+  EXPECT_EQ(Selection(1008), 0);
+  EXPECT_EQ(mapperConfigList[0].normalPlane[0].vk, 0);
+  EXPECT_EQ(Value("Alpha", "X-  vk"), "0");
+}
+
+TEST_F(ConfigDialogTest, AddAppliesThePendingEditsAndSelectsTheNewConfiguration) {
+  WriteFile({Named(u"Alpha"), Named(u"Beta")}, 0);
+  Open();
+  ASSERT_TRUE(FakeChoose(dialog, 1008, KeyRow(37)));
+  fakeControls.nameBoxAnswers.push_back({kIdOk, true, u"Gamma"});
+  ASSERT_TRUE(FakeClick(dialog, 1004));
+
+  ASSERT_EQ(fakeControls.nameBoxes.size(), 1u);
+  EXPECT_EQ(fakeControls.nameBoxes[0].title, u"Add");
+  EXPECT_EQ(fakeControls.nameBoxes[0].shownText, u"");
+  EXPECT_EQ(fakeControls.nameBoxes[0].maxCount, 65u);
+  EXPECT_EQ(fakeControls.nameBoxes[0].owner, dialog);
+
+  ASSERT_EQ(mapperConfigList.size(), 3u);
+  EXPECT_EQ(mapperConfigList[0].normalPlane[0].vk, 37);  // Alpha got its pending edit
+  EXPECT_TRUE(TextEquals(mapperConfigList[2].name, u"Gamma"));
+  EXPECT_EQ(mapperConfigList[2].swapKey, -1);
+  EXPECT_EQ(mapperConfigListIndex, 2);
+  EXPECT_EQ(Control(1000).items, (std::vector<std::u16string>{u"", u"Alpha", u"Beta", u"Gamma"}));
+  EXPECT_EQ(Selection(1000), 3);
+  EXPECT_TRUE(TextEquals(workingMapperConfig.name, u"Gamma"));
+  EXPECT_EQ(Selection(1008), 0);
+  EXPECT_TRUE(Enabled(1052));
+  EXPECT_EQ(IniSections(File()), (std::vector<std::string>{"Alpha", "Beta", "Gamma"}));
+  EXPECT_EQ(Value("", "selected"), "2");
+  EXPECT_EQ(Value("Alpha", "X-  vk"), "37");
+  EXPECT_EQ(MessageTexts(), std::vector<std::u16string>{u"Add finished."});
+}
+
+TEST_F(ConfigDialogTest, AddWithCancelOrAnEmptyNameChangesNothing) {
+  const NameBoxAnswer answers[] = {{kIdCancel, true, u"Gamma"}, {kIdOk, true, u""}, {kIdOk, false, u""}};
+  for (const NameBoxAnswer& answer : answers) {
+    WriteFile({Named(u"Alpha")}, 0);
+    Open();
+    std::string before = File();
+    fakeControls.nameBoxAnswers.push_back(answer);
+    fakeControls.messageBoxes.clear();
+    ASSERT_TRUE(FakeClick(dialog, 1004));
+    EXPECT_EQ(mapperConfigList.size(), 1u);
+    EXPECT_EQ(File(), before);
+    EXPECT_TRUE(fakeControls.messageBoxes.empty());
+  }
+}
+
+TEST_F(ConfigDialogTest, AddWithoutASelectionAppendsAndSelectsIt) {
+  WriteFile({}, -1);
+  Open();
+  fakeControls.nameBoxAnswers.push_back({kIdOk, true, u"First"});
+  ASSERT_TRUE(FakeClick(dialog, 1004));
+  ASSERT_EQ(mapperConfigList.size(), 1u);
+  EXPECT_EQ(mapperConfigListIndex, 0);
+  EXPECT_EQ(Selection(1000), 1);
+  for (int id : kEditingControls) EXPECT_TRUE(Enabled(id)) << id;
+}
+
+TEST_F(ConfigDialogTest, RenameKeepsThePositionAndTheEdits) {
+  WriteFile({Named(u"Alpha"), Named(u"Beta"), Named(u"Gamma")}, 1);
+  Open();
+  ASSERT_TRUE(FakeChoose(dialog, 1013, KeyRow(32)));
+  fakeControls.nameBoxAnswers.push_back({kIdOk, true, u"Bravo"});
+  ASSERT_TRUE(FakeClick(dialog, 1007));
+
+  ASSERT_EQ(fakeControls.nameBoxes.size(), 1u);
+  EXPECT_EQ(fakeControls.nameBoxes[0].title, u"Rename");
+  EXPECT_EQ(fakeControls.nameBoxes[0].shownText, u"Beta");
+  ASSERT_EQ(mapperConfigList.size(), 3u);
+  EXPECT_TRUE(TextEquals(mapperConfigList[1].name, u"Bravo"));
+  EXPECT_EQ(mapperConfigList[1].normalPlane[8].vk, 32);
+  EXPECT_EQ(mapperConfigListIndex, 1);
+  EXPECT_EQ(Selection(1000), 2);
+  EXPECT_EQ(Control(1000).items[2], u"Bravo");
+  EXPECT_TRUE(TextEquals(workingMapperConfig.name, u"Bravo"));
+  EXPECT_EQ(IniSections(File()), (std::vector<std::string>{"Alpha", "Bravo", "Gamma"}));
+  EXPECT_EQ(Value("Bravo", "B1  vk"), "32");
+  EXPECT_EQ(MessageTexts(), std::vector<std::u16string>{u"Rename finished."});
+}
+
+TEST_F(ConfigDialogTest, RenameAcceptedUnchangedKeepsTheName) {
+  WriteFile({Named(u"Alpha")}, 0);
+  Open();
+  fakeControls.nameBoxAnswers.push_back({kIdOk, false, u""});
+  ASSERT_TRUE(FakeClick(dialog, 1007));
+  EXPECT_TRUE(TextEquals(mapperConfigList[0].name, u"Alpha"));
+  EXPECT_EQ(MessageTexts(), std::vector<std::u16string>{u"Rename finished."});
+}
+
+// A test-local file table: the fake's, with the section removal recorded.
+std::u16string removedSection;
+std::u16string removedFrom;
+FileOps recordingFileOps;
+bool (*fakeRemove)(const char16_t*, const char16_t*) = nullptr;
+
+bool RecordRemove(const char16_t* section, const char16_t* path) {
+  removedSection = section;
+  removedFrom = path;
+  return fakeRemove(section, path);
+}
+
+void RecordSectionRemovals() {
+  removedSection.clear();
+  removedFrom.clear();
+  recordingFileOps = *fileOps;
+  fakeRemove = recordingFileOps.RemoveProfileSection;
+  recordingFileOps.RemoveProfileSection = RecordRemove;
+  fileOps = &recordingFileOps;
+}
+
+TEST_F(ConfigDialogTest, DeleteRemovesTheSectionAndTheRecord) {
+  WriteFile({Named(u"Alpha"), Named(u"Beta"), Named(u"Gamma")}, 1);
+  RecordSectionRemovals();
+  Open();
+  ASSERT_TRUE(FakeClick(dialog, 1005));
+
+  EXPECT_EQ(removedSection, u"Beta");
+  EXPECT_EQ(removedFrom, kTestConfigPath);
+  ASSERT_EQ(mapperConfigList.size(), 2u);
+  EXPECT_TRUE(TextEquals(mapperConfigList[1].name, u"Gamma"));
+  EXPECT_EQ(mapperConfigListIndex, -1);
+  EXPECT_EQ(Control(1000).items, (std::vector<std::u16string>{u"", u"Alpha", u"Gamma"}));
+  EXPECT_EQ(Selection(1000), 0);
+  for (int id : kEditingControls) EXPECT_FALSE(Enabled(id)) << id;
+  EXPECT_EQ(IniSections(File()), (std::vector<std::string>{"Alpha", "Gamma"}));
+  EXPECT_EQ(Value("", "selected"), "-1");
+  EXPECT_EQ(MessageTexts(), (std::vector<std::u16string>{u"Delete?", u"Delete finished."}));
+  EXPECT_EQ(fakeControls.messageBoxes[0].type, kMbOkCancel);
+}
+
+TEST_F(ConfigDialogTest, DeletingTheLastConfigurationLeavesEverythingDisabled) {
+  WriteFile({Named(u"Only")}, 0);
+  Open();
+  ASSERT_TRUE(FakeClick(dialog, 1005));
+  EXPECT_TRUE(mapperConfigList.empty());
+  EXPECT_EQ(Control(1000).items, std::vector<std::u16string>{u""});
+  for (int id : kEditingControls) EXPECT_FALSE(Enabled(id)) << id;
+  for (const MappingControl& row : mappingControls) EXPECT_FALSE(Enabled(row.keyComboId));
+  for (const GapControl& row : gapControls) EXPECT_FALSE(Enabled(row.comboId));
+  EXPECT_TRUE(IniSections(File()).empty());
+  // The buttons stay usable; without a selection they do nothing.
+  fakeControls.messageBoxes.clear();
+  EXPECT_TRUE(FakeClick(dialog, 1005));
+  EXPECT_TRUE(FakeClick(dialog, 1007));
+  EXPECT_TRUE(fakeControls.messageBoxes.empty());
+  EXPECT_TRUE(fakeControls.nameBoxes.empty());
+}
+
+TEST_F(ConfigDialogTest, DeleteNotConfirmedChangesNothing) {
+  WriteFile({Named(u"Alpha")}, 0);
+  RecordSectionRemovals();
+  Open();
+  fakeControls.messageBoxAnswers = {kIdCancel};
+  ASSERT_TRUE(FakeClick(dialog, 1005));
+  EXPECT_EQ(mapperConfigList.size(), 1u);
+  EXPECT_TRUE(removedSection.empty());
+  EXPECT_EQ(IniSections(File()), std::vector<std::string>{"Alpha"});
+  EXPECT_EQ(MessageTexts(), std::vector<std::u16string>{u"Delete?"});
+}
+
+TEST_F(ConfigDialogTest, EscAndTheCloseBoxEndTheDialog) {
+  WriteFile({Named(u"Alpha")}, 0);
+  Open();
+  EXPECT_FALSE(ConfigDialogClose(dialog));  // left to the default handling ...
+  EXPECT_EQ(hConfigDialog, nullptr);
+  EXPECT_TRUE(FakeCommand(dialog, kIdCancel, kBnClicked));  // ... which sends IDCANCEL
+  EXPECT_TRUE(FakeDialogOf(dialog)->ended);
+  EXPECT_EQ(FakeDialogOf(dialog)->endResult, kIdCancel);
+
+  Open();
+  ASSERT_EQ(hConfigDialog, dialog);
+  EXPECT_TRUE(FakeCommand(dialog, kIdCancel, kBnClicked));
+  EXPECT_EQ(hConfigDialog, nullptr);
+  EXPECT_EQ(FakeDialogOf(dialog)->endResult, kIdCancel);
+}
+
+TEST_F(ConfigDialogTest, OpeningReadsTheFileAgain) {
+  WriteFile({Named(u"Alpha")}, 0);
+  Open();
+  FakeCommand(dialog, kIdCancel, kBnClicked);
+  // The file is edited by hand while the program runs.
+  std::vector<MapperConfig> edited = {Named(u"Alpha"), Named(u"Hand")};
+  WriteFile(edited, 1);
+  mapperConfigList = {Named(u"Alpha")};
+  mapperConfigListIndex = 0;
+  Open();
+  EXPECT_EQ(Control(1000).items, (std::vector<std::u16string>{u"", u"Alpha", u"Hand"}));
+  EXPECT_EQ(Selection(1000), 2);
+}
+
+TEST_F(ConfigDialogTest, JoypadListNamesEveryRecord) {
+  WriteFile({Named(u"Alpha")}, 0);
+  // No identifiers at all: one record, shown as its number alone.
+  Open();
+  EXPECT_EQ(Control(1003).items, std::vector<std::u16string>{u"0: "});
+
+  fakeJoystick.numDevs = 4;
+  for (uint32_t id : {0u, 2u}) PlugFakeJoystick(id);
+  std::u16string name0 = fakeJoystick.devices[0].caps.szPname;
+  ASSERT_FALSE(name0.empty());
+  // A product name that fills its field without a terminator is cut at 31.
+  for (char16_t& c : fakeJoystick.devices[2].caps.szPname) c = u'W';
+  Open();
+  EXPECT_EQ(Control(1003).items,
+            (std::vector<std::u16string>{u"0: " + name0, u"1: ", u"2: " + std::u16string(31, u'W'), u"3: "}));
+}
+
+}  // namespace

@@ -1,0 +1,143 @@
+#include "ui/dialog_fixture.h"
+
+#include "app/log.h"
+#include "app/shell_state.h"
+#include "config/config_file.h"
+#include "engine/joy_devices.h"
+#include "platform/fake/fake_files.h"
+#include "platform/fake/fake_input.h"
+#include "platform/fake/fake_joystick.h"
+#include "platform/fake/fake_system.h"
+#include "platform/fake/fake_tray.h"
+#include "text/text.h"
+#include "ui/config_dialog.h"
+#include "ui/mapping_plane.h"
+
+const char16_t kTestConfigPath[] = u"C:\\Quorvane\\quorvane.exe.ini";
+
+std::vector<FakeControlSpec> ConfigDialogControls() {
+  using K = FakeControlKind;
+  std::vector<FakeControlSpec> c = {
+      {1001, K::Static, u"Mapper"},      {1000, K::List, u""},          {1004, K::Button, u"+"},
+      {1005, K::Button, u"-"},           {1006, K::Button, u"*"},       {1007, K::Button, u"/"},
+      {1087, K::Button, u"", true, false}, {1002, K::Static, u"Joypad ID"}, {1003, K::List, u""},
+      {1057, K::ThreeState, u"Ex (ExtendedKey)"}, {1058, K::CheckBox, u"Always Valid"},
+      {1053, K::Static, u"Swap Key"},    {1055, K::List, u""},          {1095, K::GroupBox, u"Mapping"},
+      {1085, K::Radio, u"Normal", true, true, 1}, {1086, K::Radio, u"Swapped", true, true, 1},
+  };
+  const char16_t* labels[kMappingIdCount] = {
+      u"X-",        u"X+",        u"Y-",        u"Y+",        u"POV Up",    u"POV Right", u"POV Down",
+      u"POV Left",  u"Button 1",  u"Button 2",  u"Button 3",  u"Button 4",  u"Button 5",  u"Button 6",
+      u"Button 7",  u"Button 8",  u"Button 9",  u"Button 10", u"Button 11", u"Button 12", u"Button 13",
+      u"Button 14", u"Button 15", u"Button 16", u"Z-",        u"Z+",        u"R-",        u"R+"};
+  for (int m = 0; m < kMappingIdCount; ++m) c.push_back({mappingControls[m].labelId, K::Static, labels[m]});
+  for (int id : {1107, 1110, 1113, 1116}) c.push_back({id, K::Static, u"", false});
+  for (const MappingControl& row : mappingControls) {
+    c.push_back({row.keyComboId, K::List, u""});
+    c.push_back({row.exBoxId, K::CheckBox, u"Ex"});
+  }
+  for (int id : {1108, 1111, 1114, 1117}) {
+    c.push_back({id, K::List, u"", false});
+    c.push_back({id + 1, K::CheckBox, u"Ex", false});
+  }
+  c.push_back({1096, K::GroupBox, u"Threshold Gap (%)"});
+  const char16_t* gapLabels[kGapIdCount] = {u"X", u"Y", u"Z", u"R"};
+  for (int g = 0; g < kGapIdCount; ++g) {
+    c.push_back({gapControls[g].labelId, K::Static, gapLabels[g]});
+    c.push_back({gapControls[g].comboId, K::List, u""});
+  }
+  std::vector<FakeControlSpec> rest = {
+      {1124, K::GroupBox, u"Mouse Delta"}, {1125, K::CheckBox, u"Fixed(Axis)"}, {1126, K::List, u""},
+      {1127, K::Static, u"0.01%(Axis)"},   {1130, K::List, u""},                {1131, K::Static, u"Value"},
+      {1132, K::List, u""},                {1048, K::Static, u"Memo"},          {1049, K::Edit, u""},
+      {1050, K::Static, u"Test"},          {1051, K::Edit, u""},                {1052, K::Button, u"Apply"},
+  };
+  c.insert(c.end(), rest.begin(), rest.end());
+  return c;
+}
+
+namespace {
+
+std::vector<std::string> Lines(const std::string& bytes) {
+  std::vector<std::string> lines;
+  size_t pos = 0;
+  while (pos < bytes.size()) {
+    size_t end = bytes.find("\r\n", pos);
+    if (end == std::string::npos) end = bytes.size();
+    lines.push_back(bytes.substr(pos, end - pos));
+    pos = end + 2;
+  }
+  return lines;
+}
+
+}  // namespace
+
+std::string IniValue(const std::string& bytes, const std::string& section, const std::string& key) {
+  std::string current;
+  for (const std::string& line : Lines(bytes)) {
+    if (!line.empty() && line[0] == '[' && line.back() == ']') {
+      current = line.substr(1, line.size() - 2);
+      continue;
+    }
+    size_t eq = line.find('=');
+    if (current == section && eq != std::string::npos && line.substr(0, eq) == key) return line.substr(eq + 1);
+  }
+  return "<none>";
+}
+
+std::vector<std::string> IniSections(const std::string& bytes) {
+  std::vector<std::string> sections;
+  for (const std::string& line : Lines(bytes)) {
+    if (!line.empty() && line[0] == '[' && line.back() == ']') sections.push_back(line.substr(1, line.size() - 2));
+  }
+  return sections;
+}
+
+void ConfigDialogTest::SetUp() {
+  UseFakeControls();
+  UseFakeFiles();
+  UseFakeTray();
+  UseFakeSystem();
+  UseFakeJoystick();
+  UseFakeInput();
+  ResetLog();
+  ResetShellState();
+  ResetMapperConfigs();
+  ResetConfigDialog();
+  joyDevicesInfo.Rebuild(false);
+  CopyText(szConfigPath, kPathCapacity, kTestConfigPath);
+}
+
+void ConfigDialogTest::TearDown() {
+  EXPECT_TRUE(fakeControls.misuses.empty()) << "a call named a control the dialog lacks, or of the wrong kind";
+  ResetConfigDialog();
+  ResetMapperConfigs();
+}
+
+void ConfigDialogTest::WriteFile(const std::vector<MapperConfig>& configs, int selected) {
+  mapperConfigList = configs;
+  mapperConfigListIndex = selected;
+  IniSave();
+  ResetMapperConfigs();
+  fakeFiles.calls.clear();
+}
+
+void ConfigDialogTest::Open() {
+  dialog = CreateFakeDialog(ConfigDialogControls(), ConfigDialogCommand);
+  ASSERT_TRUE(ConfigDialogStart(dialog));
+}
+
+FakeControl& ConfigDialogTest::Control(int id) {
+  FakeControl* control = FakeControlOf(dialog, id);
+  EXPECT_NE(control, nullptr) << "control " << id;
+  static FakeControl none;
+  return control != nullptr ? *control : none;
+}
+
+std::string ConfigDialogTest::File() const { return fakeFiles.Bytes(kTestConfigPath); }
+
+std::vector<std::u16string> ConfigDialogTest::MessageTexts() const {
+  std::vector<std::u16string> texts;
+  for (const MessageBoxCall& call : fakeControls.messageBoxes) texts.push_back(call.text);
+  return texts;
+}
