@@ -1,0 +1,127 @@
+#include <gtest/gtest.h>
+
+#include <cstring>
+
+#include "engine/joy_devices.h"
+#include "platform/fake/fake_joystick.h"
+
+namespace {
+
+class JoyDevicesTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    UseFakeJoystick();
+    ResetJoyDevices();
+  }
+  void TearDown() override { ResetJoyDevices(); }
+};
+
+// True when every field but `id` is zero, as a refresh leaves a record.
+bool ClearedButId(const JoyDevice& device) {
+  JoyDevice cleared;
+  std::memset(&cleared, 0, sizeof cleared);
+  cleared.id = device.id;
+  return std::memcmp(&cleared, &device, sizeof device) == 0;
+}
+
+}  // namespace
+
+TEST_F(JoyDevicesTest, NoIdentifiersGiveOneRecordWithoutJoystick) {
+  fakeJoystick.numDevs = 0;
+  RefreshJoyDevices();
+  ASSERT_EQ(joyDevicesInfo.count, 1);
+  EXPECT_EQ(joyDevicesInfo.devices[0].id, -1);
+  EXPECT_TRUE(ClearedButId(joyDevicesInfo.devices[0]));
+  EXPECT_EQ(fakeJoystick.posCallsOutOfRange, 0) << "a record without joystick is not polled by the refresh";
+}
+
+TEST_F(JoyDevicesTest, SixteenIdentifiersWithCapabilitiesForTwo) {
+  fakeJoystick.numDevs = 16;
+  PlugFakeJoystick(0);
+  PlugFakeJoystick(3);
+  fakeJoystick.devices[3].caps.wNumButtons = 4;
+  fakeJoystick.devices[5].plugged = true;  // answers polls but has no capabilities
+  RefreshJoyDevices();
+  ASSERT_EQ(joyDevicesInfo.count, 16);
+  for (int i = 0; i < 16; ++i) {
+    const JoyDevice& device = joyDevicesInfo.devices[i];
+    EXPECT_EQ(device.id, i);
+    EXPECT_EQ(fakeJoystick.devices[i].capsCalls, 1) << i;
+    if (i == 0 || i == 3) {
+      EXPECT_EQ(device.info.dwSize, 52u) << i;
+      EXPECT_EQ(device.info.dwFlags, 255u) << i;
+      EXPECT_EQ(device.result, kJoyErrNoError) << i;
+      EXPECT_EQ(fakeJoystick.devices[i].posCalls, 2) << i;
+      EXPECT_EQ(device.caps.wXmax, 65535u) << i;
+    } else {
+      EXPECT_TRUE(ClearedButId(device)) << i;
+      EXPECT_EQ(fakeJoystick.devices[i].posCalls, 0) << i;
+    }
+  }
+  EXPECT_EQ(joyDevicesInfo.devices[3].caps.wNumButtons, 4u);
+
+  // A record whose capabilities failed hands its cleared request on
+  // unchanged, and its slots stay Idle.
+  fakeJoystick.devices[5].reading.dwButtons = 1;
+  PollJoyDevice(joyDevicesInfo.devices[5]);
+  EXPECT_EQ(fakeJoystick.devices[5].lastRequest.dwSize, 0u);
+  EXPECT_EQ(fakeJoystick.devices[5].lastRequest.dwFlags, 0u);
+  EXPECT_NE(joyDevicesInfo.devices[5].result, kJoyErrNoError);
+  EXPECT_EQ(joyDevicesInfo.devices[5].state[8], Idle);
+}
+
+TEST_F(JoyDevicesTest, ButtonHeldThroughARefreshGivesNoPressEdge) {
+  fakeJoystick.numDevs = 1;
+  PlugFakeJoystick(0);
+  fakeJoystick.devices[0].reading.dwButtons = 1;
+  RefreshJoyDevices();
+  JoyDevice& device = joyDevicesInfo.devices[0];
+  EXPECT_EQ(device.state[8], Held);
+  PollJoyDevice(device);
+  EXPECT_EQ(device.state[8], Held);
+  fakeJoystick.devices[0].reading.dwButtons = 0;
+  PollJoyDevice(device);
+  EXPECT_EQ(device.state[8], Released);
+}
+
+TEST_F(JoyDevicesTest, RefreshRestartsEverySlotFromIdle) {
+  fakeJoystick.numDevs = 2;
+  PlugFakeJoystick(0);
+  fakeJoystick.devices[0].reading.dwButtons = 3;
+  fakeJoystick.devices[0].reading.dwXpos = 0;
+  RefreshJoyDevices();
+  ASSERT_EQ(joyDevicesInfo.devices[0].state[8], Held);
+  ASSERT_EQ(joyDevicesInfo.devices[0].distance[0], 32767u);
+  joyDevicesInfo.devices[0].gap[1] = 40;
+
+  fakeJoystick.devices[0].reading.dwButtons = 2;  // button 1 let go during the refresh
+  fakeJoystick.devices[0].reading.dwXpos = 32767;
+  RefreshJoyDevices();
+  const JoyDevice& device = joyDevicesInfo.devices[0];
+  EXPECT_EQ(device.state[8], Idle) << "no release edge for an input let go during the refresh";
+  EXPECT_EQ(device.state[9], Held);
+  EXPECT_EQ(device.state[0], Idle);
+  EXPECT_EQ(device.distance[0], 0u);
+  EXPECT_EQ(device.gap[1], 0);
+  EXPECT_EQ(joyDevicesInfo.devices[1].id, 1);
+}
+
+TEST_F(JoyDevicesTest, RebuildEnumeratesIdentifiersOnlyAndReleaseOnlyEmpties) {
+  fakeJoystick.numDevs = 3;
+  PlugFakeJoystick(1);
+  JoyDevicesInfo table;
+  EXPECT_EQ(table.count, 0);
+  EXPECT_EQ(table.devices, nullptr);
+  EXPECT_EQ(fakeJoystick.numDevsCalls, 0) << "constructing the table touches no platform call";
+  table.Rebuild(false);
+  ASSERT_EQ(table.count, 3);
+  for (int i = 0; i < 3; ++i) EXPECT_EQ(table.devices[i].id, i);
+  EXPECT_EQ(fakeJoystick.devices[1].capsCalls, 0);
+  fakeJoystick.numDevs = 0x80000000u;  // negative as a signed count
+  table.Rebuild(false);
+  ASSERT_EQ(table.count, 1);
+  EXPECT_EQ(table.devices[0].id, -1);
+  table.Rebuild(true);
+  EXPECT_EQ(table.count, 0);
+  EXPECT_EQ(table.devices, nullptr);
+}

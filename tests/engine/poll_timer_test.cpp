@@ -1,0 +1,584 @@
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <string>
+#include <vector>
+
+#include "app/log.h"
+#include "app/shell_state.h"
+#include "config/mapper_config.h"
+#include "engine/joy_devices.h"
+#include "engine/poll_timer.h"
+#include "platform/fake/fake_files.h"
+#include "platform/fake/fake_input.h"
+#include "platform/fake/fake_joystick.h"
+#include "platform/fake/fake_system.h"
+
+namespace {
+
+constexpr int32_t vkA = 'A', vkB = 'B', vkC = 'C', vkX = 'X', vkY = 'Y';
+constexpr int32_t vkSpace = 32, vkLeftShift = 160;
+constexpr int32_t vkMouseXMinus = 0x8001, vkMouseXPlus = 0x8002, vkMouseYMinus = 0x8003, vkMouseYPlus = 0x8004;
+constexpr int kX = 0, kY = 1;
+constexpr int slotXMinus = 0, slotYPlus = 3, slotB1 = 8, slotB2 = 9, slotB3 = 10;
+WindowHandle const kDialog = reinterpret_cast<WindowHandle>(0x1234);
+const char16_t kLogPath[] = u"C:\\Quorvane\\quorvane.exe.log";
+
+// One recorded call in a form that reads well in a failed comparison. A key
+// event whose scan code is not the mapped one says so.
+std::string Describe(const InputCall& call) {
+  char text[96];
+  switch (call.kind) {
+    case InputCallKind::Key: {
+      bool up = (call.flags & kKeyEventKeyUp) != 0, ext = (call.flags & kKeyEventExtendedKey) != 0;
+      std::snprintf(text, sizeof text, "%s %d%s", up ? "up" : "down", call.vk, ext ? " ext" : "");
+      std::string result = text;
+      if ((call.flags & ~3u) != 0) result += " flags " + std::to_string(call.flags);
+      if (call.scan != FakeScanCode(call.vk)) result += " scan " + std::to_string(call.scan);
+      return result;
+    }
+    case InputCallKind::Move:
+      std::snprintf(text, sizeof text, "move %d,%d", call.dx, call.dy);
+      return text;
+    case InputCallKind::TestText: {
+      std::string result = "test " + std::string(call.text.begin(), call.text.end());
+      if (call.dialog != kDialog) result += " (not the dialog)";
+      return result;
+    }
+  }
+  return "?";
+}
+
+std::string Down(int32_t vk, bool ext = false) { return "down " + std::to_string(vk & 0xFF) + (ext ? " ext" : ""); }
+std::string Up(int32_t vk, bool ext = false) { return "up " + std::to_string(vk & 0xFF) + (ext ? " ext" : ""); }
+std::string Move(int dx, int dy) { return "move " + std::to_string(dx) + "," + std::to_string(dy); }
+
+using Events = std::vector<std::string>;
+
+// Two plugged joysticks (0 and 1) with the table refreshed, the log on and
+// recorded; a tick is scripted by changing the readings and calling Tick().
+class TimerTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    UseFakeSystem();
+    UseFakeFiles();
+    UseFakeJoystick();
+    UseFakeInput();
+    ResetShellState();
+    ResetMapperConfigs();
+    mapperConfigList.reserve(16);  // the tests keep references to the configurations they add
+    ResetLog();
+    fakeFiles.files[kLogPath] = FakeFile();
+    InitLog();
+    ASSERT_TRUE(logEnabled);
+    fakeJoystick.numDevs = 2;
+    PlugFakeJoystick(0);
+    PlugFakeJoystick(1);
+    RefreshJoyDevices();
+  }
+
+  void TearDown() override {
+    ResetJoyDevices();
+    ResetMapperConfigs();
+    ResetLog();
+    ResetShellState();
+  }
+
+  MapperConfig& AddConfig(int16_t joypadId = 0) {
+    MapperConfig config = NewMapperConfig(u"config");
+    config.joypadId = joypadId;
+    mapperConfigList.push_back(config);
+    if (mapperConfigListIndex < 0) mapperConfigListIndex = 0;
+    return mapperConfigList.back();
+  }
+
+  static void Map(MapperConfig& config, int slot, int32_t normal, int32_t swapped) {
+    config.normalPlane[slot].vk = normal;
+    config.swappedPlane[slot].vk = swapped;
+  }
+
+  JoyInfoEx& Reading(int id = 0) { return fakeJoystick.devices[id].reading; }
+  void SetButton(int button, bool down, int id = 0) {
+    if (down) {
+      Reading(id).dwButtons |= 1u << (button - 1);
+    } else {
+      Reading(id).dwButtons &= ~(1u << (button - 1));
+    }
+  }
+
+  // Runs one tick; returns the calls it made and leaves the log entries it
+  // wrote in `logged`.
+  Events Tick() {
+    fakeInput.calls.clear();
+    size_t logBefore = LogEntries().size();
+    Timer(nullptr, 0, 0, 0);
+    std::vector<std::string> entries = LogEntries();
+    logged.assign(entries.begin() + static_cast<long>(logBefore), entries.end());
+    Events events;
+    for (const InputCall& call : fakeInput.calls) events.push_back(Describe(call));
+    return events;
+  }
+
+  static std::vector<std::string> LogEntries() {
+    std::vector<std::string> texts;
+    const std::string bytes = fakeFiles.Bytes(kLogPath);
+    size_t pos = 0;
+    while (pos < bytes.size()) {
+      size_t start = bytes.find("\r\n", pos);
+      if (start == std::string::npos) break;
+      size_t next = bytes.find("\r\n", start + 2);
+      std::string entry = bytes.substr(start + 2, next == std::string::npos ? std::string::npos : next - start - 2);
+      texts.push_back(entry.size() >= 24 ? entry.substr(24) : "<malformed>");
+      pos = next == std::string::npos ? bytes.size() : next;
+    }
+    return texts;
+  }
+
+  std::vector<std::string> logged;
+};
+
+using Log = std::vector<std::string>;
+
+TEST_F(TimerTest, ButtonSendsOnePressAndOneRelease) {
+  MapperConfig& config = AddConfig();
+  Map(config, slotB1, vkSpace, 0);
+  SetButton(1, true);
+  EXPECT_EQ(Tick(), (Events{Down(vkSpace)}));
+  EXPECT_EQ(logged, (Log{"[0],DOWN B1  "}));
+  EXPECT_EQ(Tick(), Events{}) << "nothing is sent while held";
+  EXPECT_EQ(logged, Log{});
+  SetButton(1, false);
+  EXPECT_EQ(Tick(), (Events{Up(vkSpace)}));
+  EXPECT_EQ(logged, (Log{"[0],  UP B1  "}));
+  EXPECT_EQ(Tick(), Events{});
+}
+
+TEST_F(TimerTest, OnlyTheConfigurationsJoystickAndSlotsInSlotOrder) {
+  MapperConfig& config = AddConfig(1);
+  Map(config, slotB1, vkA, 0);
+  Map(config, slotB3, vkC, 0);
+  Map(config, 24, vkX, 0);  // Z-
+  SetButton(1, true, 0);    // joystick 0: not this configuration's
+  EXPECT_EQ(Tick(), Events{});
+  EXPECT_EQ(logged, Log{});
+  SetButton(3, true, 1);
+  SetButton(1, true, 1);
+  Reading(1).dwZpos = 0;
+  EXPECT_EQ(Tick(), (Events{Down(vkA), Down(vkC), Down(vkX)}));
+  EXPECT_EQ(logged, (Log{"[1],DOWN B1  ,DOWN B3  ,DOWN Z-  "}));
+}
+
+TEST_F(TimerTest, EmptyRowSendsKeyEventsWithCodeZero) {
+  AddConfig();
+  SetButton(2, true);
+  EXPECT_EQ(Tick(), (Events{Down(0)}));
+  EXPECT_EQ(logged, (Log{"[0],DOWN B2  "}));
+  SetButton(2, false);
+  EXPECT_EQ(Tick(), (Events{Up(0)}));
+}
+
+TEST_F(TimerTest, CodeAboveEightBitsSendsItsLowByte) {
+  MapperConfig& config = AddConfig();
+  Map(config, slotB1, 0x141, 0);
+  SetButton(1, true);
+  EXPECT_EQ(Tick(), (Events{Down(0x41)}));
+}
+
+TEST_F(TimerTest, NoConfigurationInForceSendsAndLogsNothing) {
+  MapperConfig& config = AddConfig();
+  Map(config, slotB1, vkA, 0);
+  struct Case {
+    const char* what;
+    int32_t index;
+  } cases[] = {{"index -1", -1}, {"index past the list", 1}, {"index far below", -7}};
+  for (const Case& c : cases) {
+    mapperConfigListIndex = c.index;
+    SetButton(1, true);
+    EXPECT_EQ(Tick(), Events{}) << c.what;
+    SetButton(1, false);
+    EXPECT_EQ(Tick(), Events{}) << c.what;
+    EXPECT_EQ(logged, Log{}) << c.what;
+  }
+  EXPECT_EQ(fakeJoystick.devices[0].posCalls, 2 + 6) << "every tick polls, in force or not";
+}
+
+TEST_F(TimerTest, ActiveAndAlwaysValidOnOneJoystickEachSendInListOrder) {
+  MapperConfig& always = AddConfig();
+  always.alwaysValid = 1;
+  Map(always, slotB1, vkB, 0);
+  MapperConfig& active = AddConfig();
+  Map(active, slotB1, vkA, 0);
+  mapperConfigListIndex = 1;
+  SetButton(1, true);
+  EXPECT_EQ(Tick(), (Events{Down(vkB), Down(vkA)}));
+  EXPECT_EQ(logged, (Log{"[0],DOWN B1  [0],DOWN B1  "}));
+  SetButton(1, false);
+  EXPECT_EQ(Tick(), (Events{Up(vkB), Up(vkA)}));
+
+  mapperConfigListIndex = -1;  // the always-valid one still acts
+  SetButton(1, true);
+  EXPECT_EQ(Tick(), (Events{Down(vkB)}));
+}
+
+TEST_F(TimerTest, OnlyTheActiveConfigurationsGapsAreApplied) {
+  MapperConfig& active = AddConfig(0);
+  active.gap[kX] = 50;
+  Map(active, slotXMinus, vkA, 0);
+  MapperConfig& always = AddConfig(1);
+  always.alwaysValid = 1;
+  always.gap[kX] = 50;
+  Map(always, slotXMinus, vkB, 0);
+  Reading(0).dwXpos = 10000;  // inside a 50 % gap, far from the end
+  Reading(1).dwXpos = 10000;
+  EXPECT_EQ(Tick(), (Events{Down(vkA)}));
+  for (int k = 0; k < kGapIdCount; ++k) {
+    EXPECT_EQ(joyDevicesInfo.devices[0].gap[k], active.gap[k]);
+    EXPECT_EQ(joyDevicesInfo.devices[1].gap[k], 0);
+  }
+  Reading(1).dwXpos = 0;
+  EXPECT_EQ(Tick(), (Events{Down(vkB)}));
+
+  hConfigDialog = kDialog;
+  Tick();
+  EXPECT_EQ(joyDevicesInfo.devices[0].gap[kX], 0) << "no gaps while the dialog is open";
+  EXPECT_EQ(joyDevicesInfo.devices[0].state[slotXMinus], Released);
+}
+
+TEST_F(TimerTest, ExtendedFlagFollowsTheConfigurationOrTheSlot) {
+  struct Case {
+    uint32_t extendedKey;
+    uint32_t ex;
+    bool extended;
+  } cases[] = {{0, 0, false}, {0, 1, false}, {1, 0, true}, {1, 1, true},
+               {2, 0, false}, {2, 1, true},  {3, 1, false}, {2, 2, false}};
+  for (const Case& c : cases) {
+    ResetMapperConfigs();
+    MapperConfig& config = AddConfig();
+    config.extendedKey = c.extendedKey;
+    Map(config, slotB1, vkA, vkB);
+    config.normalPlane[slotB1].ex = c.ex;
+    SetButton(1, true);
+    EXPECT_EQ(Tick(), (Events{Down(vkA, c.extended)})) << c.extendedKey << "/" << c.ex;
+    SetButton(1, false);
+    EXPECT_EQ(Tick(), (Events{Up(vkA, c.extended)})) << c.extendedKey << "/" << c.ex;
+  }
+}
+
+TEST_F(TimerTest, AxisMouseMovesByRateOfTheDistance) {
+  struct Case {
+    const char* what;
+    uint32_t xpos;
+    int32_t rate;
+    Events expected;
+    Log log;
+  } cases[] = {
+      {"999 x 100: 9.99 truncated", 32767 - 999, 100, {Move(-9, 0)}, {"[0],MOVE X-  "}},
+      {"50 x 100: 0.5 truncated to no move", 32767 - 50, 100, {}, {}},
+      {"full deflection x 1", 0, 1, {Move(-3, 0)}, {"[0],MOVE X-  "}},
+      {"negative rate moves the other way", 0, -100, {Move(327, 0)}, {"[0],MOVE X-  "}},
+  };
+  for (const Case& c : cases) {
+    ResetMapperConfigs();
+    Reading() = CentredFakeReading();
+    RefreshJoyDevices();
+    MapperConfig& config = AddConfig();
+    config.gap[kX] = 100;
+    config.deltaRateAxis = c.rate;
+    config.deltaValueAxis = 55;  // not used: deltaFixedAxis is 0
+    Map(config, slotXMinus, vkMouseXMinus, 0);
+    Reading().dwXpos = c.xpos;
+    EXPECT_EQ(Tick(), c.expected) << c.what;
+    EXPECT_EQ(logged, c.log) << c.what;
+    EXPECT_EQ(Tick(), c.expected) << c.what << ": moves again on every held tick";
+  }
+}
+
+TEST_F(TimerTest, FixedAxisAndButtonMovesIgnoreTheDeflection) {
+  MapperConfig& config = AddConfig();
+  config.deltaFixedAxis = 1;
+  config.deltaValueAxis = 7;
+  config.deltaRateAxis = 10000;
+  config.deltaValue = 5;
+  config.gap[kY] = 90;
+  Map(config, slotYPlus, vkMouseYPlus, 0);
+  Map(config, slotB1, vkMouseYPlus, 0);
+  Map(config, slotB2, vkMouseXMinus, 0);
+  Map(config, slotB3, 0x8005, 0);  // bit 15 but no direction
+  Map(config, 4, vkMouseYMinus, 0);  // hat up
+  Map(config, 5, vkMouseXPlus, 0);   // hat right
+
+  Reading().dwYpos = 40000;  // just inside the 90 % gap
+  SetButton(1, true);
+  EXPECT_EQ(Tick(), (Events{Move(0, 7), Move(0, 5)})) << "moves on the tick of the press";
+  EXPECT_EQ(logged, (Log{"[0],MOVE Y+  ,MOVE B1  "}));
+  Reading().dwYpos = 65535;
+  EXPECT_EQ(Tick(), (Events{Move(0, 7), Move(0, 5)})) << "the same amount at full deflection";
+  Reading().dwYpos = 32767;
+  SetButton(1, false);
+  EXPECT_EQ(Tick(), Events{}) << "a mouse slot's release sends nothing";
+  EXPECT_EQ(logged, Log{});
+
+  SetButton(2, true);
+  SetButton(3, true);
+  Reading().dwPOV = 4500;
+  EXPECT_EQ(Tick(), (Events{Move(0, -5), Move(5, 0), Move(-5, 0)}));
+  EXPECT_EQ(logged, (Log{"[0],MOVE PvUP,MOVE PvRT,MOVE B2  "}));
+
+  config.deltaValue = 0;
+  EXPECT_EQ(Tick(), Events{}) << "an amount of 0 moves nothing and leaves no entry";
+  EXPECT_EQ(logged, Log{});
+}
+
+// The swap key is button 2 (its planes equal: code 0); button 1 differs
+// between the planes (a / b), button 3 does not (c / c).
+class SwapTest : public TimerTest {
+ protected:
+  void SetUp() override {
+    TimerTest::SetUp();
+    MapperConfig& config = AddConfig();
+    config.swapKey = slotB2;
+    Map(config, slotB1, vkA, vkB);
+    Map(config, slotB3, vkC, vkC);
+  }
+  MapperConfig& Config() { return mapperConfigList[0]; }
+};
+
+TEST_F(SwapTest, HeldSlotChangesKeysWithTheSwap) {
+  SetButton(1, true);
+  SetButton(3, true);
+  EXPECT_EQ(Tick(), (Events{Down(vkA), Down(vkC)}));
+  SetButton(2, true);
+  EXPECT_EQ(Tick(), (Events{Up(vkA), Down(0)})) << "the normal key goes up on the swap key's press";
+  EXPECT_EQ(logged, (Log{"[0],  UP B1  ,DOWN B2  "}));
+  EXPECT_EQ(Tick(), (Events{Down(vkB)})) << "the swapped key goes down on the next tick";
+  EXPECT_EQ(Tick(), Events{});
+  SetButton(2, false);
+  EXPECT_EQ(Tick(), (Events{Up(vkB), Up(0)})) << "the swapped key goes up on the swap key's release";
+  EXPECT_EQ(Tick(), (Events{Down(vkA)})) << "the normal key comes back on the next tick";
+  SetButton(1, false);
+  SetButton(3, false);
+  EXPECT_EQ(Tick(), (Events{Up(vkA), Up(vkC)})) << "c stayed down through both swaps";
+}
+
+TEST_F(SwapTest, PressUnderTheSwappedPlane) {
+  SetButton(2, true);
+  EXPECT_EQ(Tick(), (Events{Down(0)}));
+  SetButton(1, true);
+  EXPECT_EQ(Tick(), (Events{Down(vkB)}));
+  SetButton(1, false);
+  EXPECT_EQ(Tick(), (Events{Up(vkB)}));
+}
+
+TEST_F(SwapTest, SwapKeyAndDifferingSlotOnTheSameTick) {
+  SetButton(1, true);
+  SetButton(2, true);
+  EXPECT_EQ(Tick(), (Events{Down(0)})) << "the differing slot sends nothing on that tick";
+  EXPECT_EQ(joyDevicesInfo.devices[0].state[slotB1], Idle);
+  EXPECT_EQ(Tick(), (Events{Down(vkB)}));
+  EXPECT_EQ(logged, (Log{"[0],DOWN B1  "}));
+}
+
+TEST_F(SwapTest, SwapKeyWhoseOwnSlotDiffersNeverSwaps) {
+  Map(Config(), slotB2, vkX, vkY);
+  SetButton(2, true);
+  for (int i = 0; i < 3; ++i) {
+    EXPECT_EQ(Tick(), Events{}) << "tick " << i;
+    EXPECT_EQ(joyDevicesInfo.devices[0].state[slotB2], Idle) << "tick " << i;
+  }
+  SetButton(1, true);
+  EXPECT_EQ(Tick(), Events{}) << "a differing slot is never pressed while the swap key is down";
+  EXPECT_EQ(Tick(), Events{});
+  SetButton(2, false);
+  EXPECT_EQ(Tick(), (Events{Down(vkA)}));
+}
+
+TEST_F(SwapTest, SwapKeyOutsideTheSlotsIsNoSwapKey) {
+  // Beyond the 28 states of a record lie its result and its gaps: a gap of 2
+  // would read as Held through slot 29 and bring in the swapped plane.
+  Config().gap[kX] = 2;
+  for (int16_t swapKey : {int16_t{28}, int16_t{29}, int16_t{1000}, int16_t{32767}, int16_t{-2}, int16_t{-32768}}) {
+    Config().swapKey = swapKey;
+    for (int b = 1; b <= 16; ++b) SetButton(b, true);
+    Events pressed = Tick();
+    ASSERT_EQ(pressed.size(), 16u) << swapKey;
+    EXPECT_EQ(pressed.front(), Down(vkA)) << swapKey;
+    EXPECT_EQ(Tick(), Events{}) << swapKey;
+    for (int b = 1; b <= 16; ++b) SetButton(b, false);
+    Events events = Tick();
+    EXPECT_EQ(events.size(), 16u) << swapKey;
+    EXPECT_EQ(events.front(), Up(vkA)) << swapKey << ": the normal plane stays in force";
+  }
+}
+
+TEST_F(SwapTest, ASwapOnAnotherJoystickAppliesToEveryConfigurationInForce) {
+  MapperConfig& second = AddConfig(1);
+  second.alwaysValid = 1;
+  Map(second, slotB1, vkX, vkY);
+  SetButton(1, true, 1);
+  EXPECT_EQ(Tick(), (Events{Down(vkX)}));
+  SetButton(2, true, 0);
+  EXPECT_EQ(Tick(), (Events{Down(0), Up(vkX)}));
+  EXPECT_EQ(logged, (Log{"[0],DOWN B2  [1],  UP B1  "}));
+  EXPECT_EQ(Tick(), (Events{Down(vkY)}));
+}
+
+TEST_F(TimerTest, DialogShowsEdgesOfEveryJoystickAndTheKeysHeld) {
+  MapperConfig& config = AddConfig(1);
+  Map(config, slotXMinus, vkMouseXMinus, 0);
+  Map(config, slotB1, vkA, 0);
+  config.deltaValueAxis = 10;
+  config.deltaFixedAxis = 1;
+  hConfigDialog = kDialog;
+  fakeInput.keys[vkA] = 0x80;
+  fakeInput.keys[vkLeftShift] = 0x81;
+  fakeInput.keys[1] = 0x80;    // mouseL; the low byte of mouseX- too, whose row is never listed
+  fakeInput.keys[vkB] = 0x01;  // toggled, not down
+
+  Reading(0).dwXpos = 0;
+  EXPECT_EQ(Tick(), (Events{"test [0],DOWN X-  \r\n<a><LT SHFT><mouseL>"}));
+  SetButton(1, true, 0);
+  EXPECT_EQ(Tick(), (Events{"test [0],PUSH X-  ,DOWN B1  \r\n<a><LT SHFT><mouseL>"}));
+  fakeInput.keys[vkA] = 0;
+  fakeInput.keys[vkLeftShift] = 0;
+  fakeInput.keys[1] = 0;
+  EXPECT_EQ(Tick(), (Events{"test [0],PUSH X-  ,PUSH B1  \r\n"})) << "the box is written on every tick";
+  Reading(0).dwXpos = 32767;
+  SetButton(1, false, 0);
+  SetButton(16, true, 1);
+  EXPECT_EQ(Tick(), (Events{"test [0],  UP X-  ,  UP B1  [1],DOWN B16 \r\n"}));
+  EXPECT_EQ(logged, Log{}) << "nothing goes to the log while the dialog is open";
+
+  fakeInput.snapshotFails = true;
+  EXPECT_EQ(Tick(), (Events{"test [1],PUSH B16 "})) << "a failed snapshot leaves out the keyboard part";
+  SetButton(16, false, 1);
+  Tick();
+  EXPECT_EQ(Tick(), (Events{"test "})) << "an empty text is written too";
+}
+
+TEST_F(TimerTest, DialogWithoutConfigurationStillShowsEdges) {
+  MapperConfig& always = AddConfig();
+  always.alwaysValid = 1;
+  Map(always, slotB1, vkA, 0);
+  mapperConfigListIndex = -1;
+  hConfigDialog = kDialog;
+  SetButton(1, true, 1);
+  EXPECT_EQ(Tick(), (Events{"test [1],DOWN B1  \r\n"}));
+}
+
+TEST_F(TimerTest, EnteringAndLeavingTheDialogChangesNoSlot) {
+  MapperConfig& config = AddConfig();
+  Map(config, slotB1, vkA, 0);
+  Map(config, slotB2, vkB, 0);
+  SetButton(1, true);
+  EXPECT_EQ(Tick(), (Events{Down(vkA)}));
+  hConfigDialog = kDialog;
+  SetButton(2, true);
+  EXPECT_EQ(Tick(), (Events{"test [0],PUSH B1  ,DOWN B2  \r\n"}));
+  hConfigDialog = nullptr;
+  EXPECT_EQ(Tick(), Events{}) << "slots pressed in the dialog are held now and send nothing";
+  SetButton(1, false);
+  SetButton(2, false);
+  EXPECT_EQ(Tick(), (Events{Up(vkA), Up(vkB)}));
+}
+
+TEST_F(TimerTest, NoJoystickAtAll) {
+  fakeJoystick = FakeJoystick();
+  RefreshJoyDevices();
+  ASSERT_EQ(joyDevicesInfo.count, 1);
+  MapperConfig& config = AddConfig(-1);
+  Map(config, slotB1, vkA, 0);
+  EXPECT_EQ(Tick(), Events{});
+  EXPECT_EQ(logged, Log{});
+  hConfigDialog = kDialog;
+  fakeInput.keys[vkSpace] = 0x80;
+  EXPECT_EQ(Tick(), (Events{"test \r\n<SPACE>"}));
+  EXPECT_EQ(fakeJoystick.posCallsOutOfRange, 2);
+}
+
+TEST_F(TimerTest, UnpluggedJoystickReleasesTheKeysItHeld) {
+  MapperConfig& config = AddConfig();
+  Map(config, slotB1, vkA, 0);
+  Map(config, slotB3, vkC, 0);
+  Map(config, slotB2, vkMouseXPlus, 0);
+  config.deltaValue = 4;
+  MapperConfig& other = AddConfig(1);
+  other.alwaysValid = 1;
+  Map(other, slotB1, vkX, 0);
+  SetButton(1, true, 0);
+  SetButton(2, true, 0);
+  SetButton(3, true, 0);
+  SetButton(1, true, 1);
+  EXPECT_EQ(Tick(), (Events{Down(vkA), Move(4, 0), Down(vkC), Down(vkX)}));
+  Tick();
+  fakeJoystick.devices[0].plugged = false;
+  EXPECT_EQ(Tick(), (Events{Up(vkA), Up(vkC)})) << "mouse slots send nothing, joystick 1 is untouched";
+  EXPECT_EQ(logged, (Log{"[0],  UP B1  ,  UP B3  "}));
+  EXPECT_EQ(Tick(), Events{});
+  EXPECT_EQ(logged, Log{});
+  fakeJoystick.devices[0].plugged = true;
+  EXPECT_EQ(Tick(), (Events{Down(vkA), Move(4, 0), Down(vkC)}));
+}
+
+TEST_F(SwapTest, UnpluggedJoystickReleasesTheSwappedPlanesKey) {
+  SetButton(2, true);
+  Tick();
+  SetButton(1, true);
+  EXPECT_EQ(Tick(), (Events{Down(vkB)}));
+  fakeJoystick.devices[0].plugged = false;
+  EXPECT_EQ(Tick(), (Events{Up(vkB), Up(0)}));
+  EXPECT_EQ(Tick(), Events{});
+}
+
+TEST_F(TimerTest, UnpluggingWhileTheDialogIsOpenShowsNothingOfThatJoystick) {
+  AddConfig();
+  hConfigDialog = kDialog;
+  SetButton(1, true);
+  Tick();
+  fakeJoystick.devices[0].plugged = false;
+  EXPECT_EQ(Tick(), (Events{"test \r\n"}));
+}
+
+TEST_F(TimerTest, ReleaseHeldKeysAtExit) {
+  MapperConfig& config = AddConfig();
+  config.swapKey = slotB2;
+  config.extendedKey = 1;
+  Map(config, slotB1, vkA, vkB);
+  Map(config, slotB3, vkC, vkC);
+  Map(config, 4, vkMouseYMinus, vkMouseYMinus);
+  config.deltaValue = 1;
+  MapperConfig& always = AddConfig(1);
+  always.alwaysValid = 1;
+  Map(always, slotB1, vkX, 0);
+  SetButton(1, true);
+  SetButton(3, true);
+  Reading().dwPOV = 0;
+  SetButton(1, true, 1);
+  Tick();
+  SetButton(3, false);
+  Tick();  // c released on this tick, a still down
+  fakeInput.calls.clear();
+  ReleaseHeldKeys();
+  Events events;
+  for (const InputCall& call : fakeInput.calls) events.push_back(Describe(call));
+  EXPECT_EQ(events, (Events{Up(vkA, true), Up(vkX)})) << "a released or mouse slot sends nothing";
+  EXPECT_EQ(LogEntries().back(), "[0],  UP B1  [1],  UP B1  ");
+}
+
+TEST_F(SwapTest, ReleaseHeldKeysUsesThePlaneInForce) {
+  SetButton(2, true);
+  Tick();
+  SetButton(1, true);
+  Tick();
+  fakeInput.calls.clear();
+  ReleaseHeldKeys();
+  Events events;
+  for (const InputCall& call : fakeInput.calls) events.push_back(Describe(call));
+  EXPECT_EQ(events, (Events{Up(vkB), Up(0)}));
+
+  hConfigDialog = kDialog;
+  fakeInput.calls.clear();
+  ReleaseHeldKeys();
+  EXPECT_TRUE(fakeInput.calls.empty()) << "the dialog has pressed nothing";
+}
+
+}  // namespace
