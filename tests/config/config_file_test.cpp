@@ -1,0 +1,369 @@
+#include "config/config_file.h"
+
+#include <gtest/gtest.h>
+
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "config/config_refresh.h"
+#include "config/ini_io.h"
+#include "config_test_support.h"
+#include "support/temp_dir.h"
+#include "text/text.h"
+
+namespace {
+
+class ConfigFileTest : public ::testing::Test {
+ protected:
+  void SetUp() override { StartProgramOnFakes(); }
+
+  // Loads `bytes` as the configuration file.
+  void Load(const std::string& bytes) {
+    fakeFiles.files[kIniPath].bytes = bytes;
+    mapperConfigList.clear();
+    IniLoad();
+  }
+};
+
+// The configuration the fixture file holds.
+MapperConfig FixtureConfig() {
+  MapperConfig c = NewMapperConfig(u"Game [1]");
+  c.joypadId = 1;
+  c.extendedKey = 2;
+  c.alwaysValid = 1;
+  c.swapKey = 8;
+  c.normalPlane[0] = {37, 0};
+  c.normalPlane[1] = {39, 1};
+  c.normalPlane[8] = {32, 0};
+  c.normalPlane[27] = {32769, 0};
+  c.swappedPlane[4] = {38, 1};
+  c.swappedPlane[23] = {-5, 0};
+  c.gap[0] = 40;
+  c.gap[2] = 99;
+  c.gap[3] = -1;
+  c.deltaFixedAxis = 1;
+  c.deltaValueAxis = 10;
+  c.deltaRateAxis = 25;
+  c.deltaValue = 100;
+  CopyText(c.memo, kMemoCapacity, u"a=b \\ C\r\n\u00e9\U0001F3AE");
+  return c;
+}
+
+void ExpectSameConfig(const MapperConfig& a, const MapperConfig& b, const std::string& what) {
+  EXPECT_EQ(std::u16string(a.name), std::u16string(b.name)) << what;
+  EXPECT_EQ(std::u16string(a.memo), std::u16string(b.memo)) << what;
+  EXPECT_EQ(a.joypadId, b.joypadId) << what;
+  for (int m = 0; m < kMappingIdCount; ++m) {
+    EXPECT_EQ(a.normalPlane[m].vk, b.normalPlane[m].vk) << what << " slot " << m;
+    EXPECT_EQ(a.normalPlane[m].ex, b.normalPlane[m].ex) << what << " slot " << m;
+    EXPECT_EQ(a.swappedPlane[m].vk, b.swappedPlane[m].vk) << what << " slot " << m;
+    EXPECT_EQ(a.swappedPlane[m].ex, b.swappedPlane[m].ex) << what << " slot " << m;
+  }
+  EXPECT_EQ(a.extendedKey, b.extendedKey) << what;
+  EXPECT_EQ(a.alwaysValid, b.alwaysValid) << what;
+  EXPECT_EQ(a.swapKey, b.swapKey) << what;
+  for (int g = 0; g < kGapIdCount; ++g) EXPECT_EQ(a.gap[g], b.gap[g]) << what << " gap " << g;
+  EXPECT_EQ(a.deltaFixedAxis, b.deltaFixedAxis) << what;
+  EXPECT_EQ(a.deltaValueAxis, b.deltaValueAxis) << what;
+  EXPECT_EQ(a.deltaRateAxis, b.deltaRateAxis) << what;
+  EXPECT_EQ(a.deltaValue, b.deltaValue) << what;
+}
+
+std::string FixtureBytes() { return ReadFileBytes(std::string(QV_TEST_DATA) + "/one_config_v11.ini"); }
+
+TEST_F(ConfigFileTest, SaveWritesTheFileByteForByte) {
+  const std::string fixture = FixtureBytes();
+  ASSERT_FALSE(fixture.empty());
+  mapperConfigList.push_back(FixtureConfig());
+  mapperConfigListIndex = 0;
+  IniSave();
+  EXPECT_EQ(fakeFiles.Bytes(kIniPath), fixture);
+
+  mapperConfigList.clear();
+  mapperConfigListIndex = -1;
+  IniSave();
+  EXPECT_EQ(fakeFiles.Bytes(kIniPath), "version=11\r\nselected=-1\r\n");
+}
+
+TEST_F(ConfigFileTest, LoadReadsTheFixture) {
+  Load(FixtureBytes());
+  ASSERT_EQ(mapperConfigList.size(), 1u);
+  EXPECT_EQ(mapperConfigListIndex, 0);
+  ExpectSameConfig(mapperConfigList[0], FixtureConfig(), "fixture");
+}
+
+TEST_F(ConfigFileTest, KeyNamesFollowTheSlotTables) {
+  EXPECT_EQ(std::u16string(ConfigKeyName(0)), u"joypadId");
+  EXPECT_EQ(std::u16string(ConfigKeyName(4)), u"X-  vk");
+  EXPECT_EQ(std::u16string(ConfigKeyName(7)), u"X-  swapped ex");
+  EXPECT_EQ(std::u16string(ConfigKeyName(4 + 4 * 17)), u"B10 vk");
+  EXPECT_EQ(std::u16string(ConfigKeyName(116)), u"X   gap");
+  EXPECT_EQ(std::u16string(ConfigKeyName(kConfigKeyCount - 1)), u"memo");
+}
+
+TEST_F(ConfigFileTest, SaveThenLoadGivesEveryFieldBack) {
+  const std::u16string names[] = {
+      u"a=b[c]", u"back\\slash\\", u"line\r\nbreak", u"\u00e9t\u00e9 \u65e5\u672c", u"\U0001F3AE pad", u"",
+      u"[whole]", u"=", u"\\r\\n", u"ends with CR\r"};
+  std::vector<MapperConfig> saved;
+  int n = 0;
+  for (const std::u16string& name : names) {
+    MapperConfig c = NewMapperConfig(name.c_str());
+    const std::u16string memo = u"memo of " + name + u" = [x] \\ \r\n \U00010348";
+    CopyText(c.memo, kMemoCapacity, memo.c_str());
+    c.joypadId = static_cast<int16_t>(n % 2 == 0 ? -32768 : 32767);
+    for (int m = 0; m < kMappingIdCount; ++m) {
+      c.normalPlane[m] = {n * 1000 + m, static_cast<uint32_t>(m % 2)};
+      c.swappedPlane[m] = {-(n * 1000 + m), 2147483647u - static_cast<uint32_t>(m)};
+    }
+    // Unsigned fields come back whole up to 2147483647: numbers are read as
+    // signed 32-bit values that stop at the limit.
+    c.extendedKey = n == 0 ? 2147483647u : static_cast<uint32_t>(n % 3);
+    c.alwaysValid = static_cast<uint8_t>(n == 1 ? 255 : n % 2);
+    c.swapKey = static_cast<int16_t>(n - 1);
+    for (int g = 0; g < kGapIdCount; ++g) c.gap[g] = static_cast<int16_t>(g * 33 - n);
+    c.deltaFixedAxis = static_cast<uint32_t>(n);
+    c.deltaValueAxis = n == 2 ? INT32_MIN : n;
+    c.deltaRateAxis = n == 3 ? INT32_MAX : -n;
+    c.deltaValue = n * 7;
+    saved.push_back(c);
+    ++n;
+  }
+  mapperConfigList = saved;
+  mapperConfigListIndex = 7;
+  IniSave();
+  Load(fakeFiles.Bytes(kIniPath));
+  ASSERT_EQ(mapperConfigList.size(), saved.size());
+  EXPECT_EQ(mapperConfigListIndex, 7);
+  for (size_t i = 0; i < saved.size(); ++i) ExpectSameConfig(mapperConfigList[i], saved[i], Utf8(names[i]));
+}
+
+struct LoadCase {
+  const char* what;
+  std::string file;
+  std::function<void(const MapperConfig&)> check;
+};
+
+TEST_F(ConfigFileTest, VersionRulesAndNumbers) {
+  const LoadCase cases[] = {
+      {"no version: extendedKey 2 gives 0", "[a]\r\nextendedKey=2\r\n",
+       [](const MapperConfig& c) { EXPECT_EQ(c.extendedKey, 0u); }},
+      {"no version: extendedKey 1 stays", "[a]\r\nextendedKey=1\r\n",
+       [](const MapperConfig& c) { EXPECT_EQ(c.extendedKey, 1u); }},
+      {"version 4: bare slot name", "version=4\r\n[a]\r\nX-  ex=1\r\nX-  =65\r\nX-  vk=66\r\nX-  swapped vk=9\r\n",
+       [](const MapperConfig& c) {
+         EXPECT_EQ(c.normalPlane[0].vk, 65);
+         EXPECT_EQ(c.normalPlane[0].ex, 0u);
+         EXPECT_EQ(c.swappedPlane[0].vk, 0);
+       }},
+      {"version 5: four slot keys, bare name ignored", "version=5\r\n[a]\r\nX-  =65\r\nPvUPvk=38\r\nPvUPex=1\r\nPvUPswapped vk=40\r\nPvUPswapped ex=1\r\nextendedKey=2\r\n",
+       [](const MapperConfig& c) {
+         EXPECT_EQ(c.normalPlane[0].vk, 0);
+         EXPECT_EQ(c.normalPlane[4].vk, 38);
+         EXPECT_EQ(c.normalPlane[4].ex, 1u);
+         EXPECT_EQ(c.swappedPlane[4].vk, 40);
+         EXPECT_EQ(c.swappedPlane[4].ex, 1u);
+         EXPECT_EQ(c.extendedKey, 2u);
+       }},
+      {"version 7: swapKey 3", "version=7\r\n[a]\r\nswapKey=3\r\n", [](const MapperConfig& c) { EXPECT_EQ(c.swapKey, 3); }},
+      {"version 7: swapKey 4 gives 8", "version=7\r\n[a]\r\nswapKey=4\r\n", [](const MapperConfig& c) { EXPECT_EQ(c.swapKey, 8); }},
+      {"version 7: swapKey -1", "version=7\r\n[a]\r\nswapKey=-1\r\n", [](const MapperConfig& c) { EXPECT_EQ(c.swapKey, -1); }},
+      {"version 7: the largest swapKey wraps", "version=7\r\n[a]\r\nswapKey=2147483647\r\n",
+       [](const MapperConfig& c) { EXPECT_EQ(c.swapKey, 3); }},
+      {"version 8: swapKey as written, gap ignored", "version=8\r\n[a]\r\nswapKey=4\r\nX   gap=40\r\n",
+       [](const MapperConfig& c) {
+         EXPECT_EQ(c.swapKey, 4);
+         EXPECT_EQ(c.gap[0], 0);
+       }},
+      {"version 9: gap read", "version=9\r\n[a]\r\nX   gap=40\r\nR   gap=7\r\n",
+       [](const MapperConfig& c) {
+         EXPECT_EQ(c.gap[0], 40);
+         EXPECT_EQ(c.gap[3], 7);
+       }},
+      {"version above 11 reads like 11", "version=99\r\n[a]\r\nswapKey=4\r\nY   gap=5\r\nextendedKey=2\r\n",
+       [](const MapperConfig& c) {
+         EXPECT_EQ(c.swapKey, 4);
+         EXPECT_EQ(c.gap[1], 5);
+         EXPECT_EQ(c.extendedKey, 2u);
+       }},
+      {"version after a section counts only for later keys", "[a]\r\nswapKey=4\r\nversion=11\r\n",
+       [](const MapperConfig& c) { EXPECT_EQ(c.swapKey, 8); }},
+      {"low bits", "version=11\r\n[a]\r\njoypadId=70000\r\nalwaysValid=256\r\nswapKey=65540\r\nZ   gap=65537\r\n",
+       [](const MapperConfig& c) {
+         EXPECT_EQ(c.joypadId, 4464);
+         EXPECT_EQ(c.alwaysValid, 0);
+         EXPECT_EQ(c.swapKey, 4);
+         EXPECT_EQ(c.gap[2], 1);
+       }},
+      {"_wtoi reading", "version=11\r\n[a]\r\njoypadId=abc\r\ndeltaValue= \t-12x\r\ndeltaRateAxis=99999999999\r\ndeltaValueAxis=-99999999999\r\nextendedKey=-1\r\n",
+       [](const MapperConfig& c) {
+         EXPECT_EQ(c.joypadId, 0);
+         EXPECT_EQ(c.deltaValue, -12);
+         EXPECT_EQ(c.deltaRateAxis, INT32_MAX);
+         EXPECT_EQ(c.deltaValueAxis, INT32_MIN);
+         EXPECT_EQ(c.extendedKey, 4294967295u);
+       }},
+      {"keys compare with case and spaces", "version=11\r\n[a]\r\nx-  vk=5\r\nX- vk=5\r\njoypadid=5\r\n X-  vk=5\r\n",
+       [](const MapperConfig& c) {
+         EXPECT_EQ(c.normalPlane[0].vk, 0);
+         EXPECT_EQ(c.joypadId, 0);
+       }},
+      {"repeated key takes the last value", "version=11\r\n[a]\r\ndeltaValue=1\r\ndeltaValue=2\r\n",
+       [](const MapperConfig& c) { EXPECT_EQ(c.deltaValue, 2); }},
+      {"known key without value is ignored", "version=11\r\n[a]\r\ndeltaValue=3\r\ndeltaValue\r\nmemo\r\n",
+       [](const MapperConfig& c) {
+         EXPECT_EQ(c.deltaValue, 3);
+         EXPECT_EQ(c.memo[0], 0);
+       }},
+      {"section without keys has the defaults", "[a]\r\n",
+       [](const MapperConfig& c) {
+         MapperConfig fresh = NewMapperConfig(u"a");
+         ExpectSameConfig(c, fresh, "defaults");
+         EXPECT_EQ(c.swapKey, -1);
+       }},
+  };
+  for (const LoadCase& c : cases) {
+    Load(c.file);
+    ASSERT_EQ(mapperConfigList.size(), 1u) << c.what;
+    SCOPED_TRACE(c.what);
+    c.check(mapperConfigList[0]);
+  }
+}
+
+TEST_F(ConfigFileTest, TopLevelKeysAndSections) {
+  Load("joypadId=5\r\nselected=5\r\nversion\r\n[A]\r\n[A]\r\njoypadId=2\r\n[B]\r\n");
+  ASSERT_EQ(mapperConfigList.size(), 3u);
+  EXPECT_EQ(mapperConfigListIndex, 5);
+  EXPECT_EQ(std::u16string(mapperConfigList[0].name), u"A");
+  EXPECT_EQ(std::u16string(mapperConfigList[1].name), u"A");
+  EXPECT_EQ(mapperConfigList[0].joypadId, 0);
+  EXPECT_EQ(mapperConfigList[1].joypadId, 2);
+
+  Load("version=11\r\n[A]\r\n");
+  EXPECT_EQ(mapperConfigListIndex, -1);
+
+  // A callback with a section but no record yet stores nothing.
+  mapperConfigList.clear();
+  int32_t version = 11;
+  EXPECT_TRUE(IniLoadCallback(version, u"A", u"joypadId", u"3"));
+  EXPECT_TRUE(mapperConfigList.empty());
+}
+
+TEST_F(ConfigFileTest, LongNamesAndMemosAreCut) {
+  const std::string name70(70, 'n');
+  // 63 units, then a character outside the BMP that would straddle the cut.
+  const std::string name63pair = std::string(63, 'p') + "\xF0\x9F\x8E\xAE";
+  const std::string memo300(300, 'm');
+  Load("version=11\r\n[" + name70 + "]\r\nmemo=" + memo300 + "\r\n[" + name63pair + "]\r\njoypadId=3\r\n[" +
+       std::string(5000, 'x') + "]\r\njoypadId=4\r\n");
+  ASSERT_EQ(mapperConfigList.size(), 2u);
+  EXPECT_EQ(std::u16string(mapperConfigList[0].name), std::u16string(64, u'n'));
+  EXPECT_EQ(std::u16string(mapperConfigList[0].memo), std::u16string(256, u'm'));
+  EXPECT_EQ(std::u16string(mapperConfigList[1].name), std::u16string(63, u'p'));
+  // The keys of the section too long to read reach no other record.
+  EXPECT_EQ(mapperConfigList[1].joypadId, 3);
+}
+
+std::vector<std::string> ExpectedSaveTrace(size_t count) {
+  std::vector<std::string> t = {"[IniSave(void)] Start", "[IniSave(void)] CIniIO iniIO(szConfigPath, false)",
+                                "[IniSave(void)] iniIO.WriteValue(LPCTSTR section, LPCTSTR key, LPCTSTR value)",
+                                "[IniSave(void)] for i => " + std::to_string(count) + " Start"};
+  for (size_t i = 0; i < count; ++i) {
+    t.push_back("[IniSave(void)] for i = " + std::to_string(i));
+    t.push_back("[IniSave(void)] for auto &mapperConfig = mapperConfigList[i]");
+    t.push_back("[IniSave(void)] iniIO.WriteSection(LPCTSTR section)");
+    t.push_back("[IniSave(void)] for mappingId => 28 Start");
+    for (int m = 0; m < 28; ++m) {
+      t.push_back("[IniSave(void)] for mappingId = " + std::to_string(m));
+      t.push_back("[IniSave(void)] iniIO.WriteValue(LPCTSTR key, LPCTSTR value)");
+    }
+    t.push_back("[IniSave(void)] for mappingId => 28 End");
+    t.push_back("[IniSave(void)] for gapId => 4 Start");
+    for (int g = 0; g < 4; ++g) {
+      t.push_back("[IniSave(void)] for gapId = " + std::to_string(g));
+      t.push_back("[IniSave(void)] iniIO.WriteValue(LPCTSTR key, LPCTSTR value)");
+    }
+    t.push_back("[IniSave(void)] for gapId => 4 End");
+    t.push_back("[IniSave(void)] for delta =>  Start");
+    t.push_back("[IniSave(void)] for delta =>  End");
+  }
+  t.push_back("[IniSave(void)] for i => " + std::to_string(count) + " End");
+  return t;
+}
+
+TEST_F(ConfigFileTest, SaveTrace) {
+  StartTrace();
+  ASSERT_TRUE(logEnabled);
+  mapperConfigList.push_back(NewMapperConfig(u"A"));
+  mapperConfigList.push_back(NewMapperConfig(u"B"));
+  IniSave();
+  EXPECT_EQ(TraceLines(), ExpectedSaveTrace(2));
+}
+
+TEST_F(ConfigFileTest, LoadCallbackTrace) {
+  const std::string p = "[IniLoad(void)] [&version](LPCTSTR section, LPCTSTR key, LPCTSTR value)";
+  StartTrace();
+  int32_t version = 0;
+  IniLoadCallback(version, nullptr, u"version", u"11");
+  IniLoadCallback(version, u"A", nullptr, nullptr);
+  IniLoadCallback(version, u"A", u"joypadId", u"1");
+  IniLoadCallback(version, nullptr, nullptr, nullptr);
+  EXPECT_EQ(version, 11);
+  EXPECT_EQ(TraceLines(),
+            (std::vector<std::string>{p + " Start", p + " if (!section && key)", p + " End",
+                                      p + " Start", p + " if (section)", p + " if (section) if (!key) Start",
+                                      p + " if (section) if (!key) End", p + " End",
+                                      p + " Start", p + " if (section)", p + " if (section) if (!key) else Start",
+                                      p + " if (section) if (!key) else End", p + " End",
+                                      p + " Start", p + " End"}));
+}
+
+TEST_F(ConfigFileTest, AFaultAtAnyWriteOfASaveLeavesTheOldFile) {
+  const std::string old = FixtureBytes();
+  mapperConfigList.push_back(FixtureConfig());
+  mapperConfigList.push_back(NewMapperConfig(u"Second"));
+  fakeFiles.files[kIniPath].bytes = old;
+  IniSave();
+  const int writes = fakeFiles.writeCount;
+  ASSERT_EQ(writes, 2 + 2 * (1 + kConfigKeyCount));
+  const std::string saved = fakeFiles.Bytes(kIniPath);
+  ASSERT_NE(saved, old);
+
+  for (int n = 1; n <= writes; ++n) {
+    fakeFiles = FakeFiles();
+    fakeFiles.files[kIniPath].bytes = old;
+    fakeFiles.failWriteNumber = n;
+    IniSave();
+    ASSERT_EQ(fakeFiles.Bytes(kIniPath), old) << "write " << n;
+    ASSERT_EQ(fakeFiles.files.size(), 1u) << "write " << n;
+  }
+  for (int which = 0; which < 2; ++which) {
+    fakeFiles = FakeFiles();
+    fakeFiles.files[kIniPath].bytes = old;
+    (which == 0 ? fakeFiles.failCommit : fakeFiles.failFlush) = true;
+    IniSave();
+    EXPECT_EQ(fakeFiles.Bytes(kIniPath), old);
+    EXPECT_EQ(fakeFiles.files.size(), 1u);
+  }
+  // Without a fault the same save goes through.
+  fakeFiles = FakeFiles();
+  fakeFiles.files[kIniPath].bytes = old;
+  IniSave();
+  EXPECT_EQ(fakeFiles.Bytes(kIniPath), saved);
+}
+
+TEST_F(ConfigFileTest, UnwritableFileKeepsItsContent) {
+  fakeFiles.files[kIniPath] = FakeFile{"version=11\r\nselected=-1\r\n", true};
+  mapperConfigList.push_back(NewMapperConfig(u"A"));
+  IniSave();
+  EXPECT_EQ(fakeFiles.Bytes(kIniPath), "version=11\r\nselected=-1\r\n");
+  EXPECT_EQ(fakeFiles.files.size(), 1u);
+
+  UseFakeFiles();
+  fakeFiles.missingFolders.push_back(u"C:\\Quorvane");
+  IniSave();
+  EXPECT_TRUE(fakeFiles.files.empty());
+}
+
+}  // namespace
