@@ -1,0 +1,196 @@
+// The native files table on real files: the replacement, read-only targets,
+// a file system that fills up, and a process killed in the middle of saves.
+#ifndef _WIN32
+
+#include <gtest/gtest.h>
+#include <signal.h>
+#include <sys/mount.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstring>
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "app/log.h"
+#include "app/shell_state.h"
+#include "config/config_file.h"
+#include "config/mapper_config.h"
+#include "platform/fake/fake_system.h"
+#include "platform/fake/fake_tray.h"
+#include "platform/posix/posix_platform.h"
+#include "support/temp_dir.h"
+#include "text/text.h"
+
+namespace {
+
+size_t FilesIn(const std::filesystem::path& folder) {
+  size_t n = 0;
+  for (auto it = std::filesystem::directory_iterator(folder); it != std::filesystem::directory_iterator(); ++it) ++n;
+  return n;
+}
+
+class PosixFilesTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    fileOps = PosixFileOps();
+    UseFakeSystem();
+    UseFakeTray();
+    ResetLog();
+    ResetShellState();
+    ResetMapperConfigs();
+  }
+  void TearDown() override { ResetMapperConfigs(); }
+
+  void UsePath(const std::filesystem::path& file) { CopyText(szConfigPath, kPathCapacity, file.u16string().c_str()); }
+
+  static void SetList(int count) {
+    mapperConfigList.clear();
+    for (int i = 0; i < count; ++i) {
+      MapperConfig c = NewMapperConfig((u"Config " + std::u16string(1, static_cast<char16_t>(u'A' + i % 26))).c_str());
+      c.deltaValue = i;
+      CopyText(c.memo, kMemoCapacity, std::u16string(200, u'm').c_str());
+      mapperConfigList.push_back(c);
+    }
+    mapperConfigListIndex = count - 1;
+  }
+
+  TempDir dir;
+};
+
+TEST_F(PosixFilesTest, ReplacementTakesThePlaceOfTheTarget) {
+  const auto target = dir.path() / "a.ini";
+  WriteFileBytes(target, "old");
+  ::chmod(target.c_str(), 0640);
+  FileStream* file = fileOps->CreateReplacement(target.u16string().c_str());
+  ASSERT_NE(file, nullptr);
+  EXPECT_TRUE(fileOps->Write(file, "new ", 4));
+  EXPECT_TRUE(fileOps->Write(file, "bytes", 5));
+  EXPECT_EQ(ReadFileBytes(target), "old");
+  EXPECT_EQ(FilesIn(dir.path()), 2u);
+  EXPECT_TRUE(fileOps->CommitReplacement(file));
+  EXPECT_EQ(ReadFileBytes(target), "new bytes");
+  EXPECT_EQ(FilesIn(dir.path()), 1u);
+  struct stat st;
+  ASSERT_EQ(::stat(target.c_str(), &st), 0);
+  EXPECT_EQ(st.st_mode & 0777, 0640u);
+
+  file = fileOps->CreateReplacement(target.u16string().c_str());
+  fileOps->Write(file, "dropped", 7);
+  fileOps->Close(file);
+  EXPECT_EQ(ReadFileBytes(target), "new bytes");
+  EXPECT_EQ(FilesIn(dir.path()), 1u);
+
+  EXPECT_TRUE(fileOps->GetAttributes(target.u16string().c_str()));
+  EXPECT_FALSE(fileOps->GetAttributes((dir.path() / "none.ini").u16string().c_str()));
+}
+
+TEST_F(PosixFilesTest, ReadOnlyTargetAndMissingFolderAreLeftAlone) {
+  const auto target = dir.path() / "a.ini";
+  WriteFileBytes(target, "version=11\r\nselected=-1\r\n");
+  ::chmod(target.c_str(), 0444);
+  UsePath(target);
+  SetList(2);
+  IniSave();
+  EXPECT_EQ(ReadFileBytes(target), "version=11\r\nselected=-1\r\n");
+  EXPECT_EQ(FilesIn(dir.path()), 1u);
+
+  const auto sections = dir.path() / "b.ini";
+  WriteFileBytes(sections, "[A]\r\na=1\r\n");
+  ::chmod(sections.c_str(), 0444);
+  EXPECT_FALSE(fileOps->RemoveProfileSection(u"A", sections.u16string().c_str()));
+  EXPECT_EQ(ReadFileBytes(sections), "[A]\r\na=1\r\n");
+  EXPECT_EQ(FilesIn(dir.path()), 2u);
+
+  UsePath(dir.path() / "missing" / "a.ini");
+  IniSave();
+  EXPECT_EQ(FilesIn(dir.path()), 2u);
+}
+
+TEST_F(PosixFilesTest, RemoveProfileSectionRemovesItFromTheFile) {
+  const auto target = dir.path() / "a.ini";
+  WriteFileBytes(target, "version=11\r\nselected=0\r\n[One]\r\na=1\r\n[Two]\r\nb=2\r\n");
+  EXPECT_TRUE(fileOps->RemoveProfileSection(u"one", target.u16string().c_str()));
+  EXPECT_EQ(ReadFileBytes(target), "version=11\r\nselected=0\r\n[Two]\r\nb=2\r\n");
+  EXPECT_TRUE(fileOps->RemoveProfileSection(u"Three", target.u16string().c_str()));
+  EXPECT_EQ(ReadFileBytes(target), "version=11\r\nselected=0\r\n[Two]\r\nb=2\r\n");
+  EXPECT_FALSE(fileOps->RemoveProfileSection(u"Two", (dir.path() / "none.ini").u16string().c_str()));
+  EXPECT_EQ(FilesIn(dir.path()), 1u);
+}
+
+TEST_F(PosixFilesTest, SaveIntoAFullFileSystemKeepsTheOldFile) {
+  const auto mountPoint = dir.path() / "small";
+  std::filesystem::create_directory(mountPoint);
+  if (::mount("tmpfs", mountPoint.c_str(), "tmpfs", 0, "size=16k") != 0) {
+    GTEST_SKIP() << "cannot mount a 16 KiB tmpfs here (" << std::strerror(errno) << ")";
+  }
+  struct Unmount {
+    std::string path;
+    ~Unmount() { ::umount2(path.c_str(), MNT_DETACH); }
+  } unmount{mountPoint.string()};
+
+  const auto target = mountPoint / "a.ini";
+  UsePath(target);
+  SetList(1);
+  IniSave();
+  const std::string old = ReadFileBytes(target);
+  ASSERT_FALSE(old.empty());
+
+  SetList(40);  // far more than the file system holds
+  IniSave();
+  EXPECT_EQ(ReadFileBytes(target), old);
+  EXPECT_EQ(FilesIn(mountPoint), 1u);
+
+  // A save that fits still goes through.
+  SetList(2);
+  IniSave();
+  EXPECT_NE(ReadFileBytes(target), old);
+  EXPECT_EQ(FilesIn(mountPoint), 1u);
+}
+
+TEST_F(PosixFilesTest, KilledInTheMiddleOfSavesNeverLeavesAShortFile) {
+  const auto target = dir.path() / "a.ini";
+  UsePath(target);
+  SetList(1);
+  IniSave();
+  const std::string small = ReadFileBytes(target);
+  SetList(60);
+  IniSave();
+  const std::string large = ReadFileBytes(target);
+  ASSERT_GT(large.size(), 64u * 1024u);
+
+  // A kill inside a save leaves its temporary file behind; count the rounds
+  // that did, to be sure the kills fell inside saves.
+  int cutSaves = 0;
+  for (int round = 0; round < 20; ++round) {
+    pid_t child = ::fork();
+    ASSERT_GE(child, 0);
+    if (child == 0) {
+      for (int i = 0;; ++i) {
+        SetList(i % 2 == 0 ? 1 : 60);
+        IniSave();
+      }
+    }
+    ::usleep(2000 + 1500 * static_cast<useconds_t>(round));
+    ::kill(child, SIGKILL);
+    int status = 0;
+    ::waitpid(child, &status, 0);
+    ASSERT_TRUE(WIFSIGNALED(status));
+    const std::string now = ReadFileBytes(target);
+    ASSERT_TRUE(now == small || now == large) << "round " << round << ": " << now.size() << " bytes";
+    for (const auto& entry : std::filesystem::directory_iterator(dir.path())) {
+      if (entry.path() != target) {
+        std::filesystem::remove(entry.path());
+        ++cutSaves;
+      }
+    }
+  }
+  EXPECT_GT(cutSaves, 0);
+}
+
+}  // namespace
+
+#endif  // _WIN32
