@@ -18,8 +18,7 @@ class JoyDevicesTest : public ::testing::Test {
 
 // True when every field but `id` is zero, as a refresh leaves a record.
 bool ClearedButId(const JoyDevice& device) {
-  JoyDevice cleared;
-  std::memset(&cleared, 0, sizeof cleared);
+  JoyDevice cleared;  // all zero but id
   cleared.id = device.id;
   return std::memcmp(&cleared, &device, sizeof device) == 0;
 }
