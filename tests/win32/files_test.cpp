@@ -1,0 +1,105 @@
+// The real Win32 files table: the replacement of a file, a read-only target,
+// the attribute query and the removal of a profile section.
+#include <windows.h>
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <string>
+
+#include "platform/win32/win32_platform.h"
+#include "support/temp_dir.h"
+
+namespace {
+
+size_t FilesIn(const std::filesystem::path& folder) {
+  size_t n = 0;
+  for (auto it = std::filesystem::directory_iterator(folder); it != std::filesystem::directory_iterator(); ++it) ++n;
+  return n;
+}
+
+TEST(Win32FilesTest, ReplacementTakesThePlaceOfTheTarget) {
+  const FileOps* ops = Win32FileOps();
+  TempDir dir;
+  const auto target = dir.path() / "a.ini";
+  WriteFileBytes(target, "old");
+  FileStream* file = ops->CreateReplacement(target.u16string().c_str());
+  ASSERT_NE(file, nullptr);
+  EXPECT_TRUE(ops->Write(file, "new ", 4));
+  EXPECT_TRUE(ops->Write(file, "bytes", 5));
+  EXPECT_EQ(ReadFileBytes(target), "old");
+  EXPECT_TRUE(ops->CommitReplacement(file));
+  EXPECT_EQ(ReadFileBytes(target), "new bytes");
+  EXPECT_EQ(FilesIn(dir.path()), 1u);
+
+  file = ops->CreateReplacement(target.u16string().c_str());
+  ASSERT_NE(file, nullptr);
+  ops->Write(file, "dropped", 7);
+  ops->Close(file);
+  EXPECT_EQ(ReadFileBytes(target), "new bytes");
+  EXPECT_EQ(FilesIn(dir.path()), 1u);
+
+  // A new file is created by the same path.
+  const auto fresh = dir.path() / "fresh.ini";
+  file = ops->CreateReplacement(fresh.u16string().c_str());
+  ASSERT_NE(file, nullptr);
+  ops->Write(file, "x", 1);
+  EXPECT_TRUE(ops->CommitReplacement(file));
+  EXPECT_EQ(ReadFileBytes(fresh), "x");
+  EXPECT_EQ(FilesIn(dir.path()), 2u);
+}
+
+TEST(Win32FilesTest, ReadOnlyTargetIsLeftAlone) {
+  const FileOps* ops = Win32FileOps();
+  TempDir dir;
+  const auto target = dir.path() / "a.ini";
+  WriteFileBytes(target, "old");
+  const std::wstring wide = target.wstring();
+  ASSERT_TRUE(SetFileAttributesW(wide.c_str(), FILE_ATTRIBUTE_READONLY));
+  EXPECT_EQ(ops->CreateReplacement(target.u16string().c_str()), nullptr);
+  EXPECT_EQ(ReadFileBytes(target), "old");
+  EXPECT_EQ(FilesIn(dir.path()), 1u);
+  SetFileAttributesW(wide.c_str(), FILE_ATTRIBUTE_NORMAL);
+
+  EXPECT_EQ(ops->CreateReplacement((dir.path() / "missing" / "a.ini").u16string().c_str()), nullptr);
+  EXPECT_EQ(FilesIn(dir.path()), 1u);
+}
+
+TEST(Win32FilesTest, AttributesReadAndAppend) {
+  const FileOps* ops = Win32FileOps();
+  TempDir dir;
+  const auto target = dir.path() / "a.log";
+  EXPECT_FALSE(ops->GetAttributes(target.u16string().c_str()));
+  EXPECT_EQ(ops->OpenRead(target.u16string().c_str()), nullptr);
+  FileStream* log = ops->OpenAppend(target.u16string().c_str());
+  ASSERT_NE(log, nullptr);
+  EXPECT_TRUE(ops->Write(log, "ab", 2));
+  EXPECT_TRUE(ops->Flush(log));
+  ops->Close(log);
+  log = ops->OpenAppend(target.u16string().c_str());
+  ops->Write(log, "cd", 2);
+  ops->Close(log);
+  EXPECT_TRUE(ops->GetAttributes(target.u16string().c_str()));
+  FileStream* in = ops->OpenRead(target.u16string().c_str());
+  ASSERT_NE(in, nullptr);
+  char buffer[8];
+  EXPECT_EQ(ops->Read(in, buffer, sizeof buffer), 4u);
+  EXPECT_EQ(std::string(buffer, 4), "abcd");
+  EXPECT_EQ(ops->Read(in, buffer, sizeof buffer), 0u);
+  ops->Close(in);
+}
+
+TEST(Win32FilesTest, RemoveProfileSection) {
+  const FileOps* ops = Win32FileOps();
+  TempDir dir;
+  const auto target = dir.path() / "a.ini";
+  WriteFileBytes(target, "version=11\r\nselected=0\r\n[One]\r\na=1\r\n[Two]\r\nb=2\r\n");
+  EXPECT_TRUE(ops->RemoveProfileSection(u"one", target.u16string().c_str()));
+  const std::string after = ReadFileBytes(target);
+  EXPECT_EQ(after.find("[One]"), std::string::npos) << after;
+  EXPECT_EQ(after.find("a=1"), std::string::npos) << after;
+  EXPECT_NE(after.find("[Two]\r\nb=2"), std::string::npos) << after;
+  EXPECT_NE(after.find("version=11\r\nselected=0\r\n"), std::string::npos) << after;
+}
+
+}  // namespace
