@@ -31,16 +31,20 @@ for font in 'Tahoma' 'MS Shell Dlg' 'Microsoft Sans Serif' 'MS UI Gothic'; do
   wine reg add "$key" /v "$font" /t REG_MULTI_SZ /d 'ipag.ttf,IPAGothic' /f >/dev/null 2>&1
 done
 # The About box asks for "MS UI Gothic", which Wine does not have: let it
-# stand for IPA Gothic itself.
+# stand for IPA P Gothic, its proportional counterpart.
 wine reg add 'HKLM\Software\Microsoft\Windows NT\CurrentVersion\FontSubstitutes' \
-  /v 'MS UI Gothic' /t REG_SZ /d 'IPAGothic' /f >/dev/null 2>&1
+  /v 'MS UI Gothic' /t REG_SZ /d 'IPAPGothic' /f >/dev/null 2>&1
+
+# Xvfb runs no window manager: Wine then draws the captions and frames of
+# the dialogs itself.
+wine reg add 'HKCU\Software\Wine\X11 Driver' /v Managed /t REG_SZ /d N /f >/dev/null 2>&1
 
 # The font links take effect once the server has gone; it saves the
 # registry on the way out.
 wineserver -k 2>/dev/null || true
 wineserver -w 2>/dev/null || true
 
-if ! grep -q 'IPAGothic' "$prefix/system.reg"; then
+if ! grep -q '^"MS Shell Dlg"=str(7):"ipag.ttf,IPAGothic' "$prefix/system.reg"; then
   echo "wine-setup-prefix: the font links did not reach $prefix/system.reg" >&2
   exit 1
 fi
