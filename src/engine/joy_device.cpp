@@ -31,6 +31,7 @@ constexpr uint32_t kMaxButtons = 16;
 // Gaps above 100 can reach beyond 32 bits; the result wraps like every other
 // axis value.
 uint32_t GapOffset(uint32_t halfRange, int16_t percent) {
+  if (percent == 0) return 0;  // exact: nothing times 0.0 is anything but 0
   double offset = static_cast<double>(halfRange) / 100.0 * static_cast<double>(percent);
   return static_cast<uint32_t>(static_cast<uint64_t>(static_cast<int64_t>(offset)));
 }
@@ -40,7 +41,7 @@ uint32_t GapOffset(uint32_t halfRange, int16_t percent) {
 void PollJoyDevice(JoyDevice& device) {
   device.result = joystickOps->GetPosEx(static_cast<uint32_t>(device.id), &device.info);
 
-  bool active[kMappingIdCount] = {};
+  uint32_t active = 0;  // bit s: slot s is active in this reading
   if (device.result == kJoyErrNoError) {
     for (int k = 0; k < kGapIdCount; ++k) {
       const AxisSource& axis = axes[k];
@@ -51,13 +52,13 @@ void PollJoyDevice(JoyDevice& device) {
       uint32_t centre = (min + max) / 2;
       uint32_t lowThreshold = min + GapOffset(centre - min, gap);
       if (p <= lowThreshold) {
-        active[axis.lowSlot] = true;
+        active |= 1u << axis.lowSlot;
         device.distance[k] = centre - p;
         continue;
       }
       uint32_t highThreshold = max - GapOffset(max - centre, gap);
       if (p >= highThreshold) {
-        active[axis.highSlot] = true;
+        active |= 1u << axis.highSlot;
         device.distance[k] = p - centre;
       }
     }
@@ -65,23 +66,26 @@ void PollJoyDevice(JoyDevice& device) {
     // Each hat direction covers 135 degrees centred on itself, so a
     // diagonal makes two slots active; 65535 (centred) makes none.
     uint32_t v = device.info.dwPOV;
-    active[kHatUp] = v <= 6750 || (v >= 29250 && v <= 38250);
-    active[kHatRight] = v >= 2250 && v <= 15750;
-    active[kHatDown] = v >= 11250 && v <= 24750;
-    active[kHatLeft] = v >= 20250 && v <= 33750;
+    if (v <= 6750 || (v >= 29250 && v <= 38250)) active |= 1u << kHatUp;
+    if (v >= 2250 && v <= 15750) active |= 1u << kHatRight;
+    if (v >= 11250 && v <= 24750) active |= 1u << kHatDown;
+    if (v >= 20250 && v <= 33750) active |= 1u << kHatLeft;
 
     uint32_t buttons = device.caps.wNumButtons < kMaxButtons ? device.caps.wNumButtons : kMaxButtons;
-    for (uint32_t i = 0; i < buttons; ++i) {
-      if ((device.info.dwButtons >> i) & 1u) active[kFirstButton + i] = true;
-    }
+    uint32_t buttonMask = buttons == kMaxButtons ? 0xFFFFu : (1u << buttons) - 1u;
+    active |= (device.info.dwButtons & buttonMask) << kFirstButton;
   }
 
+  // Active: Held if it was Pressed or Held, else Pressed. Not active:
+  // Released if it was Pressed or Held, else Idle. A record at rest stays
+  // at rest, which is most polls.
+  if (active == 0) {
+    int32_t any = 0;
+    for (int s = 0; s < kMappingIdCount; ++s) any |= device.state[s];
+    if (any == 0) return;
+  }
   for (int s = 0; s < kMappingIdCount; ++s) {
-    int32_t previous = device.state[s];
-    if (active[s]) {
-      device.state[s] = previous >= Pressed ? Held : Pressed;
-    } else {
-      device.state[s] = previous > Idle ? Released : Idle;
-    }
+    int32_t wasActive = device.state[s] > Idle ? 1 : 0;
+    device.state[s] = ((active >> s) & 1u) != 0 ? Pressed + wasActive : -wasActive;
   }
 }

@@ -18,11 +18,13 @@ constexpr int32_t kMouseLeft = 0x8001, kMouseRight = 0x8002, kMouseUp = 0x8003, 
 constexpr int32_t kNoConfiguration = -1;  // the dialog's read-out entry when no configuration is in force
 constexpr uint32_t kExtendedBySlot = 2;   // BST_INDETERMINATE: each slot's ex decides
 
-// How a record takes part in a tick.
+// How a record takes part in a tick: bits.
 enum Participation : uint8_t {
   kLeftOut = 0,
   kPolled = 1,     // its poll succeeded
   kReleasing = 2,  // its poll has just started failing; its Released slots still send their releases
+  kTakesPart = kPolled | kReleasing,
+  kHasEdges = 4,   // some slot is not Idle, so the record can produce entries
 };
 
 // Per-tick working data, kept between ticks only so that a tick reuses the
@@ -30,13 +32,30 @@ enum Participation : uint8_t {
 std::u16string tickText;
 std::u16string entryText;
 std::vector<int32_t> inForce;         // indices into mapperConfigList, or kNoConfiguration
-std::vector<uint8_t> participation;   // one Participation per record, table order
+std::vector<uint8_t> participation;   // Participation bits per record, table order
 
 bool HasReleasedSlot(const JoyDevice& device) {
   for (int s = 0; s < kMappingIdCount; ++s) {
     if (device.state[s] == Released) return true;
   }
   return false;
+}
+
+bool HasEdges(const JoyDevice& device) {
+  int32_t any = 0;
+  for (int s = 0; s < kMappingIdCount; ++s) any |= device.state[s];
+  return any != 0;
+}
+
+// The record of a joystick identifier, or -1. Record i holds identifier i
+// (or the one record holds -1 when there is no joystick), so the lookup is
+// direct; a table that broke that rule would still be searched.
+int32_t DeviceIndex(int32_t id) {
+  if (id >= 0 && id < joyDevicesInfo.count && joyDevicesInfo.devices[id].id == id) return id;
+  for (int32_t i = 0; i < joyDevicesInfo.count; ++i) {
+    if (joyDevicesInfo.devices[i].id == id) return i;
+  }
+  return -1;
 }
 
 // Outside the dialog a record whose poll fails for the first time still
@@ -48,9 +67,9 @@ void SetParticipation(bool dialogOpen, bool releasing) {
   for (int32_t i = 0; i < joyDevicesInfo.count; ++i) {
     const JoyDevice& device = joyDevicesInfo.devices[i];
     if (device.result == kJoyErrNoError) {
-      participation[i] = kPolled;
+      participation[i] = kPolled | (HasEdges(device) ? kHasEdges : 0);
     } else if (releasing && !dialogOpen && HasReleasedSlot(device)) {
-      participation[i] = kReleasing;
+      participation[i] = kReleasing | kHasEdges;
     } else {
       participation[i] = kLeftOut;
     }
@@ -81,11 +100,9 @@ int32_t GatherConfigurationsInForce(bool dialogOpen) {
     if (!((!dialogOpen && config.alwaysValid != 0) || isActive)) continue;
     inForce.push_back(static_cast<int32_t>(k));
     if (!HasSwapKey(config)) continue;
-    for (int32_t i = 0; i < joyDevicesInfo.count; ++i) {
-      const JoyDevice& device = joyDevicesInfo.devices[i];
-      if (participation[i] != kLeftOut && device.id == config.joypadId) {
-        swap = CombineSwapState(swap, device.state[config.swapKey]);
-      }
+    int32_t i = DeviceIndex(config.joypadId);
+    if (i >= 0 && (participation[i] & kTakesPart) != 0) {
+      swap = CombineSwapState(swap, joyDevicesInfo.devices[i].state[config.swapKey]);
     }
   }
   return swap;
@@ -96,21 +113,20 @@ bool EntriesDiffer(const MappingEntry& a, const MappingEntry& b) { return a.vk !
 // On the tick the swap state changes: every slot whose two planes differ
 // loses its edge under the old plane. A held one is released now; one
 // pressed on this very tick sends nothing and is pressed anew by the next
-// poll, under the new plane.
+// poll, under the new plane. Rewriting a slot twice changes nothing more,
+// so the order of the configurations does not matter.
 void ApplyTransition() {
-  for (int32_t i = 0; i < joyDevicesInfo.count; ++i) {
-    if (participation[i] != kPolled) continue;
+  for (int32_t k : inForce) {
+    const MapperConfig& config = mapperConfigList[k];
+    int32_t i = DeviceIndex(config.joypadId);
+    if (i < 0 || (participation[i] & kPolled) == 0) continue;
     JoyDevice& device = joyDevicesInfo.devices[i];
-    for (int32_t k : inForce) {
-      const MapperConfig& config = mapperConfigList[k];
-      if (config.joypadId != device.id) continue;
-      for (int s = 0; s < kMappingIdCount; ++s) {
-        if (!EntriesDiffer(config.normalPlane[s], config.swappedPlane[s])) continue;
-        if (device.state[s] == Pressed) {
-          device.state[s] = Idle;
-        } else if (device.state[s] >= Held) {
-          device.state[s] = Released;
-        }
+    for (int s = 0; s < kMappingIdCount; ++s) {
+      if (!EntriesDiffer(config.normalPlane[s], config.swappedPlane[s])) continue;
+      if (device.state[s] == Pressed) {
+        device.state[s] = Idle;
+      } else if (device.state[s] >= Held) {
+        device.state[s] = Released;
       }
     }
   }
@@ -236,17 +252,19 @@ void Timer(WindowHandle, uint32_t, uintptr_t, uint32_t) {
   if (swap == Pressed || swap == Released) ApplyTransition();
   if (dialogOpen && inForce.empty()) inForce.push_back(kNoConfiguration);
 
+  // A record with every slot Idle produces no entry, so it is skipped.
   for (int32_t k : inForce) {
     const MapperConfig* config = k >= 0 ? &mapperConfigList[k] : nullptr;
-    const MappingEntry* plane = nullptr;
-    if (config != nullptr) plane = swapped ? config->swappedPlane : config->normalPlane;
-    for (int32_t i = 0; i < joyDevicesInfo.count; ++i) {
-      if (participation[i] == kLeftOut) continue;
-      const JoyDevice& device = joyDevicesInfo.devices[i];
-      if (dialogOpen || config == nullptr || device.id == config->joypadId) {
-        ProcessDevice(dialogOpen, config, plane, device);
+    if (dialogOpen || config == nullptr) {
+      for (int32_t i = 0; i < joyDevicesInfo.count; ++i) {
+        if ((participation[i] & kTakesPart) == 0 || (participation[i] & kHasEdges) == 0) continue;
+        ProcessDevice(dialogOpen, config, nullptr, joyDevicesInfo.devices[i]);
       }
+      continue;
     }
+    int32_t i = DeviceIndex(config->joypadId);
+    if (i < 0 || (participation[i] & kTakesPart) == 0 || (participation[i] & kHasEdges) == 0) continue;
+    ProcessDevice(false, config, swapped ? config->swappedPlane : config->normalPlane, joyDevicesInfo.devices[i]);
   }
 
   if (dialogOpen) {
@@ -267,17 +285,16 @@ void ReleaseHeldKeys() {
   for (int32_t k : inForce) {
     const MapperConfig& config = mapperConfigList[k];
     const MappingEntry* plane = swapped ? config.swappedPlane : config.normalPlane;
-    for (int32_t i = 0; i < joyDevicesInfo.count; ++i) {
-      const JoyDevice& device = joyDevicesInfo.devices[i];
-      if (participation[i] != kPolled || device.id != config.joypadId) continue;
-      entryText.clear();
-      for (int s = 0; s < kMappingIdCount; ++s) {
-        if (device.state[s] < Pressed || (plane[s].vk & kMouseMoveBit) != 0) continue;
-        AppendEntry(u",  UP ", s);
-        SendKeyEvent(config, plane[s], true);
-      }
-      AppendDevicePart(device);
+    int32_t i = DeviceIndex(config.joypadId);
+    if (i < 0 || (participation[i] & kPolled) == 0) continue;
+    const JoyDevice& device = joyDevicesInfo.devices[i];
+    entryText.clear();
+    for (int s = 0; s < kMappingIdCount; ++s) {
+      if (device.state[s] < Pressed || (plane[s].vk & kMouseMoveBit) != 0) continue;
+      AppendEntry(u",  UP ", s);
+      SendKeyEvent(config, plane[s], true);
     }
+    AppendDevicePart(device);
   }
   if (!tickText.empty()) WriteLog(tickText.c_str());
 }
