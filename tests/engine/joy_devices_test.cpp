@@ -2,8 +2,11 @@
 
 #include <cstring>
 
+#include "app/log.h"
 #include "engine/joy_devices.h"
+#include "platform/fake/fake_files.h"
 #include "platform/fake/fake_joystick.h"
+#include "platform/fake/fake_system.h"
 
 namespace {
 
@@ -123,4 +126,23 @@ TEST_F(JoyDevicesTest, RebuildEnumeratesIdentifiersOnlyAndReleaseOnlyEmpties) {
   table.Rebuild(true);
   EXPECT_EQ(table.count, 0);
   EXPECT_EQ(table.devices, nullptr);
+}
+
+TEST_F(JoyDevicesTest, DestructionTracesAndReleasesTheRecords) {
+  UseFakeSystem();
+  UseFakeFiles();
+  const std::u16string logPath = u"C:\\Quorvane\\quorvane.exe.log";
+  fakeFiles.files[logPath] = FakeFile();
+  InitLog();
+  ASSERT_TRUE(logEnabled);
+  fakeJoystick.numDevs = 4;
+  {
+    JoyDevicesInfo table;
+    table.Rebuild(false);
+  }
+  const std::string bytes = fakeFiles.Bytes(logPath);
+  const std::string line = "[JoyDevicesInfo] ~JoyDevicesInfo()";
+  ASSERT_GE(bytes.size(), line.size());
+  EXPECT_EQ(bytes.substr(bytes.size() - line.size()), line);
+  ResetLog();
 }
