@@ -16,6 +16,7 @@ struct FakeStream {
   StreamKind kind;
   std::u16string path;    // the file read or appended to, or the replacement's target
   std::u16string bytesAt;  // the entry that receives the bytes
+  FakeFile* file;          // that entry; entries stay where they are while open
   size_t position = 0;
 };
 
@@ -47,7 +48,7 @@ FileStream* FakeOpenRead(const char16_t* path) {
   Record(FileOp::OpenRead, path, 0, result);
   if (!result) return nullptr;
   ++fakeFiles.openStreams;
-  return AsStream(new FakeStream{StreamKind::Read, path, path});
+  return AsStream(new FakeStream{StreamKind::Read, path, path, &fakeFiles.files[path]});
 }
 
 FileStream* FakeOpenAppend(const char16_t* path) {
@@ -55,9 +56,8 @@ FileStream* FakeOpenAppend(const char16_t* path) {
   bool result = it != fakeFiles.files.end() ? !it->second.readOnly : !InMissingFolder(path);
   Record(FileOp::OpenAppend, path, 0, result);
   if (!result) return nullptr;
-  fakeFiles.files[path];
   ++fakeFiles.openStreams;
-  return AsStream(new FakeStream{StreamKind::Append, path, path});
+  return AsStream(new FakeStream{StreamKind::Append, path, path, &fakeFiles.files[path]});
 }
 
 FileStream* FakeCreateReplacement(const char16_t* path) {
@@ -66,17 +66,16 @@ FileStream* FakeCreateReplacement(const char16_t* path) {
   Record(FileOp::CreateReplacement, path, 0, result);
   if (!result) return nullptr;
   std::u16string temporary = FakeReplacementPath(path);
-  fakeFiles.files[temporary] = FakeFile();
+  FakeFile* file = &(fakeFiles.files[temporary] = FakeFile());
   ++fakeFiles.openStreams;
-  return AsStream(new FakeStream{StreamKind::Replacement, path, temporary});
+  return AsStream(new FakeStream{StreamKind::Replacement, path, temporary, file});
 }
 
 size_t FakeRead(FileStream* file, void* buffer, size_t size) {
   FakeStream* stream = AsFake(file);
   size_t got = 0;
-  auto it = fakeFiles.files.find(stream->bytesAt);
-  if (stream->kind == StreamKind::Read && it != fakeFiles.files.end()) {
-    const std::string& bytes = it->second.bytes;
+  if (stream->kind == StreamKind::Read) {
+    const std::string& bytes = stream->file->bytes;
     if (stream->position < bytes.size()) {
       got = std::min(size, bytes.size() - stream->position);
       std::memcpy(buffer, bytes.data() + stream->position, got);
@@ -91,9 +90,7 @@ bool FakeWrite(FileStream* file, const void* data, size_t size) {
   FakeStream* stream = AsFake(file);
   ++fakeFiles.writeCount;
   bool result = stream->kind != StreamKind::Read && fakeFiles.writeCount != fakeFiles.failWriteNumber;
-  auto it = fakeFiles.files.find(stream->bytesAt);
-  if (it == fakeFiles.files.end()) result = false;
-  if (result) it->second.bytes.append(static_cast<const char*>(data), size);
+  if (result) stream->file->bytes.append(static_cast<const char*>(data), size);
   Record(FileOp::Write, stream->path, size, result);
   return result;
 }
@@ -112,13 +109,9 @@ void Drop(FakeStream* stream) {
 
 bool FakeCommitReplacement(FileStream* file) {
   FakeStream* stream = AsFake(file);
-  bool result = stream->kind == StreamKind::Replacement && !fakeFiles.failFlush && !fakeFiles.failCommit &&
-                fakeFiles.Exists(stream->bytesAt);
+  bool result = stream->kind == StreamKind::Replacement && !fakeFiles.failFlush && !fakeFiles.failCommit;
   Record(FileOp::Commit, stream->path, 0, result);
-  if (result) {
-    FakeFile& target = fakeFiles.files[stream->path];
-    target.bytes = std::move(fakeFiles.files[stream->bytesAt].bytes);
-  }
+  if (result) fakeFiles.files[stream->path].bytes = std::move(stream->file->bytes);
   Drop(stream);
   return result;
 }

@@ -1,7 +1,9 @@
 #pragma once
 // An in-memory file system for tests: paths map to bytes, every operation is
 // recorded, and faults are injected on request. A replacement is a real
-// temporary entry ("<path>.tmp") until it is committed or dropped.
+// temporary entry ("<path>.tmp") until it is committed or dropped. Streams
+// keep their entry: a test must not remove it, or replace fakeFiles, while a
+// stream on it is open.
 #include <cstddef>
 #include <map>
 #include <string>
