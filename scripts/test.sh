@@ -48,7 +48,7 @@ asan() {
 fuzz() {
   cmake --preset fuzz >/dev/null &&
   cmake --build --preset fuzz -j "$jobs" || return 1
-  local target status=0
+  local target status=0 ran=0
   for target in build/fuzz/fuzz/*_fuzz; do
     [ -x "$target" ] || continue
     local name corpus
@@ -58,7 +58,9 @@ fuzz() {
     cp fuzz/corpus/"${name%_fuzz}"/* "$corpus"/ 2>/dev/null || true
     echo "fuzzing $name for ${QV_FUZZ_SECONDS:-60} s"
     "$target" -max_total_time="${QV_FUZZ_SECONDS:-60}" -timeout=10 -rss_limit_mb=2048 -print_final_stats=1 "$corpus" || status=1
+    ran=$((ran + 1))
   done
+  if [ "$ran" -eq 0 ]; then echo "fuzz: no fuzz target was built" >&2; return 1; fi
   return $status
 }
 win32() {
