@@ -228,6 +228,23 @@ TEST_F(ShellEndToEnd, TrayMenuDialogAndExit) {
   ASSERT_TRUE(WaitFor([&] { return !IsWindow(dialog); }));
   Sync(window);
 
+  // About from the menu: the box owned by the main window, closed with Esc.
+  ASSERT_TRUE(PostMessageW(window, kTrayCallback, 0, WM_RBUTTONUP));
+  ASSERT_NE(WaitFor(FindShownMenu), nullptr);
+  PressKey('A');
+  HWND about = WaitFor([&] { return FindProgramWindow(process.dwProcessId, L"#32770", L"About Quorvane"); });
+  ASSERT_NE(about, nullptr) << "About in the menu did not open the About box";
+  EXPECT_EQ(GetWindow(about, GW_OWNER), window);
+  wchar_t version[64] = {};
+  SendMessageTimeoutW(GetDlgItem(about, 1200), WM_GETTEXT, 64, reinterpret_cast<LPARAM>(version), SMTO_NORMAL,
+                      kWaitMs, nullptr);
+  EXPECT_STREQ(version, L"Quorvane, Version 2.9");
+  SetForegroundWindow(about);
+  WaitFor([&] { return GetForegroundWindow() == about; });
+  PressKey(VK_ESCAPE);
+  ASSERT_TRUE(WaitFor([&] { return !IsWindow(about); })) << "Esc did not close the About box";
+  Sync(window);
+
   ASSERT_TRUE(PostMessageW(window, WM_COMMAND, 105, 0));
   ASSERT_EQ(WaitForSingleObject(process.hProcess, kWaitMs), WAIT_OBJECT_0) << "the program did not exit";
   DWORD exitCode = 1;
