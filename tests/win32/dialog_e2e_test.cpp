@@ -1,0 +1,305 @@
+// Drives the configuration dialog of the real quorvane.exe from outside: Add
+// through the name box, keys in both planes, a gap and a delta, Apply,
+// Rename, Esc, and Delete, each checked against the file on disk; and the
+// Test box while the dialog is open.
+#include <windows.h>
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <map>
+#include <string>
+#include <vector>
+
+#include "engine/key_names.h"
+#include "support/temp_dir.h"
+
+#ifndef QV_EXE_PATH
+#error "QV_EXE_PATH names the quorvane.exe under test"
+#endif
+
+namespace {
+
+constexpr UINT kTrayCallback = WM_APP + 1;
+constexpr DWORD kWaitMs = 30000;   // an upper bound for every wait, not a timing check
+constexpr int kMessageTextId = 0xFFFF;  // the text of a message box
+
+std::filesystem::path ExePath() {
+  std::string path = QV_EXE_PATH;
+  if (!path.empty() && path[0] == '/') path = "Z:" + path;
+  return std::filesystem::path(path);
+}
+
+template <typename F>
+auto WaitFor(F found) -> decltype(found()) {
+  for (DWORD waited = 0; waited < kWaitMs; waited += 20) {
+    auto result = found();
+    if (result) return result;
+    Sleep(20);
+  }
+  return found();
+}
+
+struct WindowQuery {
+  DWORD pid;
+  const wchar_t* className;
+  const wchar_t* title;
+  HWND found;
+};
+
+BOOL CALLBACK MatchWindow(HWND window, LPARAM lParam) {
+  auto* query = reinterpret_cast<WindowQuery*>(lParam);
+  DWORD pid = 0;
+  GetWindowThreadProcessId(window, &pid);
+  wchar_t name[64] = {};
+  GetClassNameW(window, name, 64);
+  if (pid != query->pid || wcscmp(name, query->className) != 0) return TRUE;
+  if (query->title != nullptr) {
+    wchar_t title[64] = {};
+    GetWindowTextW(window, title, 64);
+    if (wcscmp(title, query->title) != 0 || !IsWindowVisible(window)) return TRUE;
+  }
+  query->found = window;
+  return FALSE;
+}
+
+HWND FindProgramWindow(DWORD pid, const wchar_t* className, const wchar_t* title = nullptr) {
+  WindowQuery query{pid, className, title, nullptr};
+  EnumWindows(MatchWindow, reinterpret_cast<LPARAM>(&query));
+  return query.found;
+}
+
+LRESULT Send(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
+  DWORD_PTR result = 0;
+  SendMessageTimeoutW(window, message, wParam, lParam, SMTO_NORMAL, kWaitMs, &result);
+  return static_cast<LRESULT>(result);
+}
+
+std::wstring TextOf(HWND window) {
+  wchar_t text[512] = {};
+  Send(window, WM_GETTEXT, 512, reinterpret_cast<LPARAM>(text));
+  return text;
+}
+
+std::string Utf8(const std::wstring& text) {
+  std::string out;
+  for (wchar_t c : text) out += c < 0x80 ? static_cast<char>(c) : '?';
+  return out;
+}
+
+void PressKey(BYTE vk, DWORD flags = 0) {
+  keybd_event(vk, static_cast<BYTE>(MapVirtualKeyW(vk, MAPVK_VK_TO_VSC)), flags, 0);
+}
+
+// One section as the program writes it: every key in order, the defaults
+// of a configuration the dialog has applied once, with `changes` over them.
+std::string Section(const std::string& name, const std::map<std::string, std::string>& changes,
+                    bool appliedDeltas) {
+  static const char* const slots[28] = {"X-  ", "X+  ", "Y-  ", "Y+  ", "PvUP", "PvRT", "PvDN", "PvLT",
+                                        "B1  ", "B2  ", "B3  ", "B4  ", "B5  ", "B6  ", "B7  ", "B8  ",
+                                        "B9  ", "B10 ", "B11 ", "B12 ", "B13 ", "B14 ", "B15 ", "B16 ",
+                                        "Z-  ", "Z+  ", "R-  ", "R+  "};
+  static const char* const gaps[4] = {"X   ", "Y   ", "Z   ", "R   "};
+  std::vector<std::pair<std::string, std::string>> keys = {
+      {"joypadId", "0"}, {"extendedKey", "0"}, {"alwaysValid", "0"}, {"swapKey", "-1"}};
+  for (const char* slot : slots) {
+    for (const char* suffix : {"vk", "ex", "swapped vk", "swapped ex"}) keys.push_back({std::string(slot) + suffix, "0"});
+  }
+  for (const char* gap : gaps) keys.push_back({std::string(gap) + "gap", "0"});
+  // The delta lists start at 1: a configuration applied from the dialog
+  // holds 1 where it held 0.
+  const std::string delta = appliedDeltas ? "1" : "0";
+  keys.push_back({"deltaFixedAxis", "0"});
+  keys.push_back({"deltaValueAxis", delta});
+  keys.push_back({"deltaRateAxis", delta});
+  keys.push_back({"deltaValue", delta});
+  keys.push_back({"memo", ""});
+  std::string s = "[" + name + "]\r\n";
+  for (auto& [key, value] : keys) {
+    auto change = changes.find(key);
+    s += key + "=" + (change != changes.end() ? change->second : value) + "\r\n";
+  }
+  return s;
+}
+
+std::string IniFile(int selected, const std::vector<std::string>& sections) {
+  std::string s = "version=11\r\nselected=" + std::to_string(selected) + "\r\n";
+  for (const std::string& section : sections) s += section;
+  return s;
+}
+
+class DialogEndToEnd : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    ASSERT_NE(std::getenv("DISPLAY"), nullptr) << "the dialogs need an X display (Xvfb)";
+    exe = dir.path() / "quorvane.exe";
+    std::filesystem::copy_file(ExePath(), exe);
+    WriteFileBytes(Ini(), IniFile(0, {Racing()}));
+  }
+  void TearDown() override {
+    if (process.hProcess != nullptr) {
+      if (WaitForSingleObject(process.hProcess, 0) == WAIT_TIMEOUT) TerminateProcess(process.hProcess, 99);
+      WaitForSingleObject(process.hProcess, kWaitMs);
+      CloseHandle(process.hProcess);
+      CloseHandle(process.hThread);
+    }
+  }
+
+  static std::string Racing() { return Section("Racing", {{"B1  vk", "32"}, {"Y   gap", "25"}}, false); }
+  std::filesystem::path Ini() const { return dir.path() / "quorvane.exe.ini"; }
+  std::string IniBytes() const { return ReadFileBytes(Ini()); }
+
+  void Start() {
+    STARTUPINFOW startup{};
+    startup.cb = sizeof startup;
+    std::wstring commandLine = L"\"" + exe.wstring() + L"\"";
+    ASSERT_TRUE(CreateProcessW(exe.wstring().c_str(), commandLine.data(), nullptr, nullptr, FALSE, 0, nullptr,
+                               dir.path().wstring().c_str(), &startup, &process));
+    window = WaitFor([&] { return FindProgramWindow(process.dwProcessId, L"QUORVANE"); });
+    ASSERT_NE(window, nullptr) << "no main window of class QUORVANE";
+    Send(window, WM_NULL, 0, 0);
+  }
+
+  HWND FindDialog(const wchar_t* title) {
+    return WaitFor([&] { return FindProgramWindow(process.dwProcessId, L"#32770", title); });
+  }
+
+  void OpenDialog() {
+    ASSERT_TRUE(PostMessageW(window, kTrayCallback, 0, WM_LBUTTONUP));
+    dialog = FindDialog(L"Config");
+    ASSERT_NE(dialog, nullptr) << "the Config dialog did not open";
+    Send(dialog, WM_NULL, 0, 0);
+  }
+
+  void CloseWithEsc() {
+    SetForegroundWindow(dialog);
+    WaitFor([&] { return GetForegroundWindow() == dialog; });
+    PressKey(VK_ESCAPE);
+    PressKey(VK_ESCAPE, KEYEVENTF_KEYUP);
+    ASSERT_TRUE(WaitFor([&] { return !IsWindow(dialog); })) << "Esc did not close the Config dialog";
+    Send(window, WM_NULL, 0, 0);
+  }
+
+  // A click on a push button of the dialog, as the button reports it.
+  void Press(int id) {
+    ASSERT_TRUE(PostMessageW(dialog, WM_COMMAND, MAKEWPARAM(id, BN_CLICKED),
+                             reinterpret_cast<LPARAM>(GetDlgItem(dialog, id))));
+  }
+
+  // Waits for the message box with `text`, then confirms it with OK.
+  void Confirm(const wchar_t* text) {
+    HWND box = FindDialog(L"Quorvane");
+    ASSERT_NE(box, nullptr) << "no message box \"" << Utf8(text) << "\"";
+    EXPECT_EQ(Utf8(TextOf(GetDlgItem(box, kMessageTextId))), Utf8(text));
+    ASSERT_TRUE(PostMessageW(box, WM_COMMAND, MAKEWPARAM(IDOK, BN_CLICKED), 0));
+    ASSERT_TRUE(WaitFor([&] { return !IsWindow(box); }));
+    Send(dialog, WM_NULL, 0, 0);
+  }
+
+  // Waits for the name box, checks what it shows, types `name` and presses OK.
+  void AnswerNameBox(const wchar_t* title, const wchar_t* shown, const wchar_t* name) {
+    HWND box = FindDialog(L"Input");
+    ASSERT_NE(box, nullptr) << "the name box did not open";
+    EXPECT_EQ(Utf8(TextOf(GetDlgItem(box, 1053))), Utf8(title));
+    HWND edit = GetDlgItem(box, 1055);
+    EXPECT_EQ(Utf8(TextOf(edit)), Utf8(shown));
+    EXPECT_EQ(Send(edit, EM_GETLIMITTEXT, 0, 0), 64);
+    Send(edit, WM_SETTEXT, 0, reinterpret_cast<LPARAM>(name));
+    ASSERT_TRUE(PostMessageW(box, WM_COMMAND, MAKEWPARAM(IDOK, BN_CLICKED),
+                             reinterpret_cast<LPARAM>(GetDlgItem(box, IDOK))));
+    ASSERT_TRUE(WaitFor([&] { return !IsWindow(box); }));
+  }
+
+  // Chooses item `position` of a list and tells the dialog, as a choice by
+  // the user does.
+  void Choose(int id, int position) {
+    HWND list = GetDlgItem(dialog, id);
+    ASSERT_NE(list, nullptr) << id;
+    ASSERT_EQ(Send(list, CB_SETCURSEL, static_cast<WPARAM>(position), 0), position) << id;
+    Send(dialog, WM_COMMAND, MAKEWPARAM(id, CBN_SELCHANGE), reinterpret_cast<LPARAM>(list));
+  }
+
+  void ChooseKey(int id, int32_t vk) {
+    int row = FindKeyName(vk);
+    ASSERT_GE(row, 0) << vk;
+    Choose(id, row);
+  }
+
+  void ClickRadio(int id) {
+    HWND button = GetDlgItem(dialog, id);
+    Send(button, BM_CLICK, 0, 0);
+    ASSERT_EQ(Send(button, BM_GETCHECK, 0, 0), BST_CHECKED) << id;
+  }
+
+  TempDir dir;
+  std::filesystem::path exe;
+  PROCESS_INFORMATION process{};
+  HWND window = nullptr;
+  HWND dialog = nullptr;
+};
+
+TEST_F(DialogEndToEnd, AddEditApplyRenameAndDelete) {
+  ASSERT_NO_FATAL_FAILURE(Start());
+  ASSERT_NO_FATAL_FAILURE(OpenDialog());
+
+  // No joystick: the Test box holds only the line break and the keys held
+  // (none here: keys sent from another process under Wine do not reach the
+  // program's keyboard snapshot).
+  HWND test = GetDlgItem(dialog, 1051);
+  EXPECT_TRUE(WaitFor([&] { return TextOf(test) == L"\r\n"; })) << Utf8(TextOf(test));
+  // Opening the dialog, and its ticks, leave the file's content as it was.
+  EXPECT_EQ(IniBytes(), IniFile(0, {Racing()}));
+
+  Press(1004);
+  ASSERT_NO_FATAL_FAILURE(AnswerNameBox(L"Add", L"", L"Fighter"));
+  ASSERT_NO_FATAL_FAILURE(Confirm(L"Add finished."));
+  EXPECT_EQ(Send(GetDlgItem(dialog, 1000), CB_GETCURSEL, 0, 0), 2);
+  // Add applied the configuration chosen before: its deltas of 0 show as "1"
+  // and are stored so.
+  const std::string racing = Section("Racing", {{"B1  vk", "32"}, {"Y   gap", "25"}}, true);
+  EXPECT_EQ(IniBytes(), IniFile(1, {racing, Section("Fighter", {}, false)}));
+
+  ChooseKey(1008, 37);      // X-, normal plane
+  ChooseKey(1013, 32);      // button 1, normal plane
+  ClickRadio(1086);
+  ChooseKey(1014, 13);      // button 2, swapped plane
+  ChooseKey(1105, 0x8004);  // R+, swapped plane
+  ClickRadio(1085);
+  EXPECT_EQ(Send(GetDlgItem(dialog, 1008), CB_GETCURSEL, 0, 0), FindKeyName(37));
+  EXPECT_EQ(Send(GetDlgItem(dialog, 1014), CB_GETCURSEL, 0, 0), 0);
+  Choose(1121, 40);  // Y gap 40 %
+  Choose(1130, 24);  // rate 25
+  Press(1052);
+  ASSERT_NO_FATAL_FAILURE(Confirm(L"Apply finished."));
+
+  const std::map<std::string, std::string> edits = {
+      {"X-  vk", "37"}, {"B1  vk", "32"}, {"B2  swapped vk", "13"}, {"R+  swapped vk", "32772"},
+      {"Y   gap", "40"}, {"deltaRateAxis", "25"}};
+  EXPECT_EQ(IniBytes(), IniFile(1, {racing, Section("Fighter", edits, true)}));
+
+  Press(1007);
+  ASSERT_NO_FATAL_FAILURE(AnswerNameBox(L"Rename", L"Fighter", L"Fighter Two"));
+  ASSERT_NO_FATAL_FAILURE(Confirm(L"Rename finished."));
+  EXPECT_EQ(Send(GetDlgItem(dialog, 1000), CB_GETCURSEL, 0, 0), 2);
+  ASSERT_NO_FATAL_FAILURE(CloseWithEsc());
+  const std::string renamed = IniFile(1, {racing, Section("Fighter Two", edits, true)});
+  EXPECT_EQ(IniBytes(), renamed);
+
+  // The dialog opens on the active configuration; Delete removes it.
+  ASSERT_NO_FATAL_FAILURE(OpenDialog());
+  EXPECT_EQ(Send(GetDlgItem(dialog, 1000), CB_GETCURSEL, 0, 0), 2);
+  EXPECT_EQ(Send(GetDlgItem(dialog, 1008), CB_GETCURSEL, 0, 0), FindKeyName(37));
+  EXPECT_EQ(IniBytes(), renamed);
+  Press(1005);
+  ASSERT_NO_FATAL_FAILURE(Confirm(L"Delete?"));
+  ASSERT_NO_FATAL_FAILURE(Confirm(L"Delete finished."));
+  EXPECT_EQ(Send(GetDlgItem(dialog, 1000), CB_GETCOUNT, 0, 0), 2);
+  EXPECT_FALSE(IsWindowEnabled(GetDlgItem(dialog, 1052)));
+  ASSERT_NO_FATAL_FAILURE(CloseWithEsc());
+  EXPECT_EQ(IniBytes(), IniFile(-1, {racing}));
+
+  ASSERT_TRUE(PostMessageW(window, WM_COMMAND, 105, 0));
+  ASSERT_EQ(WaitForSingleObject(process.hProcess, kWaitMs), WAIT_OBJECT_0) << "the program did not exit";
+}
+
+}  // namespace
