@@ -229,9 +229,15 @@ void CIniIO::TakeLine(const char* bytes, size_t size, void* context, LineCallbac
   lineText[length] = 0;
 
   if (sectionLine) {
-    // The name is the line without its first and its last character.
+    // The name is the line without its first and its last character. A
+    // last character outside the BMP is a surrogate pair and goes whole, so
+    // the name never ends in half a pair.
     char16_t* name = lineText + 1;
     size_t nameLength = length >= 2 ? length - 2 : 0;
+    if (nameLength > 0 && lineText[length - 1] >= 0xDC00 && lineText[length - 1] <= 0xDFFF &&
+        lineText[length - 2] >= 0xD800 && lineText[length - 2] <= 0xDBFF) {
+      --nameLength;
+    }
     ptrdiff_t unescaped = UnescapeRange(name, nameLength);
     if (unescaped < 0) {
       skippingSection = true;

@@ -56,6 +56,7 @@ TEST_F(IniIOTest, ReadsLinesIntoCallbacks) {
       {"equals found before unescaping", "a\\=b\r\n", {"-:a\\=b"}},
       {"section without bracket", "[abc\r\n", {"[ab]"}},
       {"space after bracket", "[abc] \r\n", {"[abc]]"}},
+      {"last character outside the BMP goes whole", "[a\xF0\x9F\x8E\xAE\r\n", {"[a]"}},
       {"lone bracket", "[\r\n", {"[]"}},
       {"empty brackets", "[]\r\n", {"[]"}},
       {"blank lines", "\r\n\n\r\n", {}},
