@@ -66,6 +66,7 @@ FileStream* Win32OpenRead(const char16_t* path) { return OpenWith(path, GENERIC_
 FileStream* Win32OpenAppend(const char16_t* path) { return OpenWith(path, FILE_APPEND_DATA, OPEN_ALWAYS); }
 
 FileStream* Win32CreateReplacement(const char16_t* path) {
+  if (path == nullptr || path[0] == 0) return nullptr;
   std::wstring target = Wide(path);
   DWORD attributes = GetFileAttributesW(target.c_str());
   if (attributes != INVALID_FILE_ATTRIBUTES &&
@@ -140,6 +141,8 @@ void Win32Close(FileStream* file) {
 }
 
 bool Win32RemoveProfileSection(const char16_t* section, const char16_t* path) {
+  // An empty name would send the profile functions to a file of the system's.
+  if (path == nullptr || path[0] == 0) return false;
   return WritePrivateProfileStringW(Wide(section), nullptr, nullptr, Wide(path)) != 0;
 }
 
