@@ -107,11 +107,16 @@ TEST_F(IniIOTest, ReadReturnsTheLastResultAndNeverStops) {
   EXPECT_TRUE(result);
 
   fakeFiles.files[kPath].bytes = "a=1\r\nb=2\r\nc=3\r\n";
-  int calls = 0;
-  CIniIO iniIO(kPath.c_str(), true);
-  result = iniIO.Read([&calls](const char16_t*, const char16_t*, const char16_t*) { return ++calls == 3 ? false : false; });
-  EXPECT_EQ(calls, 3);
-  EXPECT_FALSE(result);
+  // {the call whose result is false, the result Read gives}
+  const std::pair<int, bool> cases[] = {{1, true}, {3, false}};
+  for (const auto& c : cases) {
+    int calls = 0;
+    CIniIO iniIO(kPath.c_str(), true);
+    const int falseAt = c.first;
+    result = iniIO.Read([&calls, falseAt](const char16_t*, const char16_t*, const char16_t*) { return ++calls != falseAt; });
+    EXPECT_EQ(calls, 3) << falseAt;
+    EXPECT_EQ(result, c.second) << falseAt;
+  }
 }
 
 TEST_F(IniIOTest, MissingFileAndEmptyPathReadNothing) {
