@@ -398,6 +398,26 @@ TEST_F(ConfigDialogTest, DeleteNotConfirmedChangesNothing) {
   EXPECT_EQ(MessageTexts(), std::vector<std::u16string>{u"Delete?"});
 }
 
+// Without a configuration path there is no file: the platform must not be
+// asked to remove a section from a file of its own choosing.
+TEST_F(ConfigDialogTest, DeleteWithoutAConfigurationPathRemovesNoSection) {
+  mapperConfigList = {Named(u"Alpha"), Named(u"Beta")};
+  mapperConfigListIndex = 0;
+  szConfigPath[0] = 0;
+  RecordSectionRemovals();
+  dialog = CreateFakeDialog(ConfigDialogControls(), ConfigDialogCommand);
+  // The reload finds no file and keeps nothing; fill the list as a session would have.
+  ASSERT_TRUE(ConfigDialogStart(dialog));
+  mapperConfigList = {Named(u"Alpha"), Named(u"Beta")};
+  Config_RefreshMapperList(dialog, false);
+  ASSERT_TRUE(FakeChoose(dialog, 1000, 1));
+  ASSERT_TRUE(FakeClick(dialog, 1005));
+  EXPECT_EQ(fakeFiles.CountCalls(FileOp::RemoveSection), 0u);
+  EXPECT_TRUE(removedSection.empty());
+  ASSERT_EQ(mapperConfigList.size(), 1u);
+  EXPECT_TRUE(TextEquals(mapperConfigList[0].name, u"Beta"));
+}
+
 TEST_F(ConfigDialogTest, EscAndTheCloseBoxEndTheDialog) {
   WriteFile({Named(u"Alpha")}, 0);
   Open();
