@@ -36,3 +36,5 @@ void ShellDestroy() {
   WriteLog(u"^^^^^^^^^^^^^^^^ Log End(WM_DESTROY) ^^^^^^^^^^^^^^^^");
   CloseLog();
 }
+
+void ShellBeforeConfigDialog() { ReleaseHeldKeys(); }

@@ -11,3 +11,8 @@ void ShellCreate();
 // holds down, releases the configurations, writes the end banner and closes
 // the log. Posting the quit message is left to the window.
 void ShellDestroy();
+
+// Before the configuration dialog opens: the dialog rebuilds the joystick
+// table, which forgets every held slot without a release edge, so the keys
+// that the mapping holds down are released first.
+void ShellBeforeConfigDialog();

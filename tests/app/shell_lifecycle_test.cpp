@@ -223,4 +223,26 @@ TEST_F(ShellLifecycleTest, ExitReleasesAKeyHeldThroughAJoystick) {
   EXPECT_EQ(fakeSystem.killedTimers.size(), 1u);
 }
 
+TEST_F(ShellLifecycleTest, OpeningTheDialogReleasesAKeyHeldThroughAJoystick) {
+  MapperConfig config = NewMapperConfig(u"Jump");
+  config.normalPlane[8].vk = 32;  // button 1 -> space
+  SaveConfigs({config}, 0);
+  PlugFakeJoystick(0);
+  fakeJoystick.numDevs = 1;
+  ShellCreate();
+  fakeJoystick.devices[0].reading.dwButtons = 1;
+  Timer(nullptr, 0, timerId, 0);
+  Timer(nullptr, 0, timerId, 0);
+
+  // The dialog's rebuild of the table would leave space down for good.
+  ShellBeforeConfigDialog();
+  RefreshJoyDevices();
+  std::vector<std::pair<uint8_t, uint32_t>> events;
+  for (const InputCall& call : fakeInput.calls) {
+    if (call.kind == InputCallKind::Key) events.emplace_back(call.vk, call.flags & kKeyEventKeyUp);
+  }
+  EXPECT_EQ(events, (std::vector<std::pair<uint8_t, uint32_t>>{{32, 0}, {32, kKeyEventKeyUp}}));
+  ShellDestroy();
+}
+
 }  // namespace

@@ -17,6 +17,7 @@ namespace {
 // removal opens nothing, so a second dialog can never start.
 bool RunConfigDialogFromTray() {
   if (!trayOps->Notify(TrayAction::Delete, szTip)) return false;
+  ShellBeforeConfigDialog();
   DialogBoxParamW(hInst, MAKEINTRESOURCEW(IDD_CONFIG), nullptr, ConfigDialogProc, 0);
   trayOps->Notify(TrayAction::Add, szTip);
   return true;
