@@ -11,7 +11,7 @@ if [ $# -ne 1 ] || [ -z "$1" ]; then
   exit 2
 fi
 prefix=$1
-marker="$prefix/.quorvane-fonts-linked"
+marker="$prefix/.quorvane-fonts-v2"
 [ -f "$marker" ] && exit 0
 
 mkdir -p "$prefix"
@@ -34,6 +34,19 @@ done
 # stand for IPA P Gothic, its proportional counterpart.
 wine reg add 'HKLM\Software\Microsoft\Windows NT\CurrentVersion\FontSubstitutes' \
   /v 'MS UI Gothic' /t REG_SZ /d 'IPAPGothic' /f >/dev/null 2>&1
+
+# The dialogs ask for "MS Shell Dlg" at 8 points. Japanese Windows, whose
+# texts the program carries, gives that face its MS UI Gothic; IPA P Gothic
+# is the nearest face here, and with it every label fits its template.
+wine reg add 'HKLM\Software\Microsoft\Windows NT\CurrentVersion\FontSubstitutes' \
+  /v 'MS Shell Dlg' /t REG_SZ /d 'IPAPGothic' /f >/dev/null 2>&1
+# Menus and captions use Tahoma, and the caption buttons Marlett: Debian's
+# fonts-wine has Wine's own versions, which this Wine does not find by itself.
+fonts="$prefix/drive_c/windows/Fonts"
+mkdir -p "$fonts"
+for f in tahoma.ttf tahomabd.ttf marlett.ttf; do
+  [ -f "/usr/share/wine/fonts/$f" ] && cp "/usr/share/wine/fonts/$f" "$fonts/"
+done
 
 # Xvfb runs no window manager: Wine then draws the captions and frames of
 # the dialogs itself.
