@@ -40,6 +40,17 @@ auto WaitFor(F found) -> decltype(found()) {
   return found();
 }
 
+// As WaitFor, but asks less often, leaving the program's thread to itself
+// between the questions.
+template <typename F>
+bool WaitForQuietly(F found, DWORD bound = kWaitMs) {
+  for (DWORD waited = 0; waited < bound; waited += 250) {
+    Sleep(250);
+    if (found()) return true;
+  }
+  return false;
+}
+
 struct WindowQuery {
   DWORD pid;
   const wchar_t* className;
@@ -242,11 +253,26 @@ TEST_F(DialogEndToEnd, AddEditApplyRenameAndDelete) {
   ASSERT_NO_FATAL_FAILURE(Start());
   ASSERT_NO_FATAL_FAILURE(OpenDialog());
 
-  // No joystick: the Test box holds only the line break and the keys held
-  // (none here: keys sent from another process under Wine do not reach the
-  // program's keyboard snapshot).
+  // No joystick: the Test box holds only the line break and the keys held.
   HWND test = GetDlgItem(dialog, 1051);
   EXPECT_TRUE(WaitFor([&] { return TextOf(test) == L"\r\n"; })) << Utf8(TextOf(test));
+  SetForegroundWindow(dialog);
+  ASSERT_TRUE(WaitFor([&] { return GetForegroundWindow() == dialog; }));
+  // Keys without an effect in the dialog: a held key shows in angle brackets.
+  // Under Wine the first key after the dialog came to the foreground can be
+  // lost on the way, so a key not seen is pressed again, a few times at most.
+  for (BYTE vk : {BYTE(VK_LSHIFT), BYTE(VK_F13)}) {
+    const std::wstring held = vk == VK_LSHIFT ? L"\r\n<LT SHFT>" : L"\r\n<F13>";
+    bool seen = false;
+    for (int attempt = 0; attempt < 3 && !seen; ++attempt) {
+      PressKey(vk);
+      seen = WaitForQuietly([&] { return TextOf(test) == held; }, 5000);
+      if (!seen) PressKey(vk, KEYEVENTF_KEYUP);
+    }
+    EXPECT_TRUE(seen) << Utf8(TextOf(test));
+    PressKey(vk, KEYEVENTF_KEYUP);
+    EXPECT_TRUE(WaitForQuietly([&] { return TextOf(test) == L"\r\n"; })) << Utf8(TextOf(test));
+  }
   // Opening the dialog, and its ticks, leave the file's content as it was.
   EXPECT_EQ(IniBytes(), IniFile(0, {Racing()}));
 
