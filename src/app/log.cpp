@@ -6,6 +6,7 @@
 #include "platform/files.h"
 #include "platform/system.h"
 #include "text/text.h"
+#include "text/utf.h"
 
 bool logEnabled = false;
 
@@ -18,33 +19,13 @@ std::string entry;       // reused, so an entry costs no allocation once warm
 // Appends UTF-8 for the text; a line feed becomes CR LF as a text-mode
 // stream writes it, and an unpaired surrogate becomes U+FFFD.
 void AppendEntryText(const char16_t* text) {
-  for (const char16_t* p = text; *p != 0; ++p) {
-    uint32_t cp = *p;
-    if (cp == u'\n') {
+  for (const char16_t* p = text; *p != 0;) {
+    if (*p == u'\n') {
       entry += "\r\n";
-      continue;
-    }
-    if (cp < 0x80) {
-      entry.push_back(static_cast<char>(cp));
-      continue;
-    }
-    if (cp >= 0xD800 && cp <= 0xDBFF && p[1] >= 0xDC00 && p[1] <= 0xDFFF) {
-      cp = 0x10000 + ((cp - 0xD800) << 10) + (p[1] - 0xDC00);
       ++p;
-    } else if (cp >= 0xD800 && cp <= 0xDFFF) {
-      cp = 0xFFFD;
-    }
-    if (cp < 0x800) {
-      entry.push_back(static_cast<char>(0xC0 | (cp >> 6)));
-    } else if (cp < 0x10000) {
-      entry.push_back(static_cast<char>(0xE0 | (cp >> 12)));
-      entry.push_back(static_cast<char>(0x80 | ((cp >> 6) & 0x3F)));
     } else {
-      entry.push_back(static_cast<char>(0xF0 | (cp >> 18)));
-      entry.push_back(static_cast<char>(0x80 | ((cp >> 12) & 0x3F)));
-      entry.push_back(static_cast<char>(0x80 | ((cp >> 6) & 0x3F)));
+      AppendUtf8(entry, TakeCodePoint(p));
     }
-    if (cp >= 0x80) entry.push_back(static_cast<char>(0x80 | (cp & 0x3F)));
   }
 }
 

@@ -76,24 +76,6 @@ bool WidenAscii(const char* bytes, size_t size, char16_t* out) {
   return true;
 }
 
-void AppendUtf8(std::string& out, uint32_t cp) {
-  if (cp < 0x80) {
-    out.push_back(static_cast<char>(cp));
-  } else if (cp < 0x800) {
-    out.push_back(static_cast<char>(0xC0 | (cp >> 6)));
-    out.push_back(static_cast<char>(0x80 | (cp & 0x3F)));
-  } else if (cp < 0x10000) {
-    out.push_back(static_cast<char>(0xE0 | (cp >> 12)));
-    out.push_back(static_cast<char>(0x80 | ((cp >> 6) & 0x3F)));
-    out.push_back(static_cast<char>(0x80 | (cp & 0x3F)));
-  } else {
-    out.push_back(static_cast<char>(0xF0 | (cp >> 18)));
-    out.push_back(static_cast<char>(0x80 | ((cp >> 12) & 0x3F)));
-    out.push_back(static_cast<char>(0x80 | ((cp >> 6) & 0x3F)));
-    out.push_back(static_cast<char>(0x80 | (cp & 0x3F)));
-  }
-}
-
 }  // namespace
 
 CIniIO::CIniIO(const char16_t* path, bool readMode) : readMode(readMode) {
@@ -278,27 +260,19 @@ void CIniIO::TakeLine(const char* bytes, size_t size, void* context, LineCallbac
 }
 
 void CIniIO::AppendEscaped(const char16_t* text) {
-  for (const char16_t* p = text; *p != 0; ++p) {
-    uint32_t cp = *p;
-    if (cp < 0x80) {
-      char letter = EscapeLetter(static_cast<char16_t>(cp));
-      if (letter != 0) {
-        lineOut.push_back('\\');
-        lineOut.push_back(letter);
-      } else {
-        lineOut.push_back(static_cast<char>(cp));
-      }
-      continue;
-    }
-    if (cp >= 0xD800 && cp <= 0xDBFF && p[1] >= 0xDC00 && p[1] <= 0xDFFF) {
-      cp = 0x10000 + ((cp - 0xD800) << 10) + (p[1] - 0xDC00);
+  for (const char16_t* p = text; *p != 0;) {
+    char letter = EscapeLetter(*p);
+    if (letter != 0) {
+      lineOut.push_back('\\');
+      lineOut.push_back(letter);
       ++p;
-    } else if (cp >= 0xD800 && cp <= 0xDFFF) {
+    } else if (*p < 0x80) {
+      lineOut.push_back(static_cast<char>(*p++));
+    } else {
       // An unpaired surrogate has no UTF-8 form; the replacement character
       // keeps the line, and so the file's structure, whole.
-      cp = 0xFFFD;
+      AppendUtf8(lineOut, TakeCodePoint(p));
     }
-    AppendUtf8(lineOut, cp);
   }
 }
 
