@@ -15,9 +15,9 @@
 
 const char16_t kTestConfigPath[] = u"C:\\Quorvane\\quorvane.exe.ini";
 
-std::vector<FakeControlSpec> ConfigDialogControls() {
+std::vector<FakeControlTemplate> ConfigDialogControls() {
   using K = FakeControlKind;
-  std::vector<FakeControlSpec> c = {
+  std::vector<FakeControlTemplate> c = {
       {1001, K::Static, u"Mapper"},      {1000, K::List, u""},          {1004, K::Button, u"+"},
       {1005, K::Button, u"-"},           {1006, K::Button, u"*"},       {1007, K::Button, u"/"},
       {1087, K::Button, u"", true, false}, {1002, K::Static, u"Joypad ID"}, {1003, K::List, u""},
@@ -46,7 +46,7 @@ std::vector<FakeControlSpec> ConfigDialogControls() {
     c.push_back({gapControls[g].labelId, K::Static, gapLabels[g]});
     c.push_back({gapControls[g].comboId, K::List, u""});
   }
-  std::vector<FakeControlSpec> rest = {
+  std::vector<FakeControlTemplate> rest = {
       {1124, K::GroupBox, u"Mouse Delta"}, {1125, K::CheckBox, u"Fixed(Axis)"}, {1126, K::List, u""},
       {1127, K::Static, u"0.01%(Axis)"},   {1130, K::List, u""},                {1131, K::Static, u"Value"},
       {1132, K::List, u""},                {1048, K::Static, u"Memo"},          {1049, K::Edit, u""},

@@ -13,7 +13,7 @@
 extern const char16_t kTestConfigPath[];
 
 // The controls of dialog 129, in template order.
-std::vector<FakeControlSpec> ConfigDialogControls();
+std::vector<FakeControlTemplate> ConfigDialogControls();
 
 // The value of `key` in `section` ("" for the top level) of the INI text, or
 // "<none>" when the file has no such key.

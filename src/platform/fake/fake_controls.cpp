@@ -215,18 +215,18 @@ void UseFakeControls() {
   controlOps = &fakeControlOps;
 }
 
-WindowHandle CreateFakeDialog(const std::vector<FakeControlSpec>& controls, FakeCommandHandler handler) {
+WindowHandle CreateFakeDialog(const std::vector<FakeControlTemplate>& controls, FakeCommandHandler handler) {
   auto dialog = std::make_unique<FakeDialog>();
   dialog->handler = handler;
   dialog->controls.reserve(controls.size());
-  for (const FakeControlSpec& spec : controls) {
+  for (const FakeControlTemplate& item : controls) {
     FakeControl c;
-    c.id = spec.id;
-    c.kind = spec.kind;
-    c.text = spec.text;
-    c.visible = spec.visible;
-    c.enabled = spec.enabled;
-    c.radioGroup = spec.radioGroup;
+    c.id = item.id;
+    c.kind = item.kind;
+    c.text = item.text;
+    c.visible = item.visible;
+    c.enabled = item.enabled;
+    c.radioGroup = item.radioGroup;
     dialog->controls.push_back(c);
   }
   fakeControls.dialogs.push_back(std::move(dialog));

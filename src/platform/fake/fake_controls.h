@@ -17,7 +17,7 @@
 
 enum class FakeControlKind { Static, List, CheckBox, ThreeState, Radio, Edit, Button, GroupBox };
 
-struct FakeControlSpec {
+struct FakeControlTemplate {
   int id;
   FakeControlKind kind;
   std::u16string text;
@@ -93,7 +93,7 @@ extern FakeControls fakeControls;
 void UseFakeControls();
 
 // A new dialog holding these controls, in this order.
-WindowHandle CreateFakeDialog(const std::vector<FakeControlSpec>& controls, FakeCommandHandler handler);
+WindowHandle CreateFakeDialog(const std::vector<FakeControlTemplate>& controls, FakeCommandHandler handler);
 FakeDialog* FakeDialogOf(WindowHandle dialog);
 // The control of that identifier, or null.
 FakeControl* FakeControlOf(WindowHandle dialog, int id);
