@@ -12,33 +12,12 @@
 #include <vector>
 
 #include "engine/key_names.h"
+#include "program_driver.h"
 #include "support/temp_dir.h"
-
-#ifndef QV_EXE_PATH
-#error "QV_EXE_PATH names the quorvane.exe under test"
-#endif
 
 namespace {
 
-constexpr UINT kTrayCallback = WM_APP + 1;
-constexpr DWORD kWaitMs = 30000;   // an upper bound for every wait, not a timing check
 constexpr int kMessageTextId = 0xFFFF;  // the text of a message box
-
-std::filesystem::path ExePath() {
-  std::string path = QV_EXE_PATH;
-  if (!path.empty() && path[0] == '/') path = "Z:" + path;
-  return std::filesystem::path(path);
-}
-
-template <typename F>
-auto WaitFor(F found) -> decltype(found()) {
-  for (DWORD waited = 0; waited < kWaitMs; waited += 20) {
-    auto result = found();
-    if (result) return result;
-    Sleep(20);
-  }
-  return found();
-}
 
 // As WaitFor, but asks less often, leaving the program's thread to itself
 // between the questions.
@@ -51,44 +30,9 @@ bool WaitForQuietly(F found, DWORD bound = kWaitMs) {
   return false;
 }
 
-struct WindowQuery {
-  DWORD pid;
-  const wchar_t* className;
-  const wchar_t* title;
-  HWND found;
-};
-
-BOOL CALLBACK MatchWindow(HWND window, LPARAM lParam) {
-  auto* query = reinterpret_cast<WindowQuery*>(lParam);
-  DWORD pid = 0;
-  GetWindowThreadProcessId(window, &pid);
-  wchar_t name[64] = {};
-  GetClassNameW(window, name, 64);
-  if (pid != query->pid || wcscmp(name, query->className) != 0) return TRUE;
-  if (query->title != nullptr) {
-    wchar_t title[64] = {};
-    GetWindowTextW(window, title, 64);
-    if (wcscmp(title, query->title) != 0 || !IsWindowVisible(window)) return TRUE;
-  }
-  query->found = window;
-  return FALSE;
-}
-
-HWND FindProgramWindow(DWORD pid, const wchar_t* className, const wchar_t* title = nullptr) {
-  WindowQuery query{pid, className, title, nullptr};
-  EnumWindows(MatchWindow, reinterpret_cast<LPARAM>(&query));
-  return query.found;
-}
-
-LRESULT Send(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
-  DWORD_PTR result = 0;
-  SendMessageTimeoutW(window, message, wParam, lParam, SMTO_NORMAL, kWaitMs, &result);
-  return static_cast<LRESULT>(result);
-}
-
 std::wstring TextOf(HWND window) {
   wchar_t text[512] = {};
-  Send(window, WM_GETTEXT, 512, reinterpret_cast<LPARAM>(text));
+  SendBounded(window, WM_GETTEXT, 512, reinterpret_cast<LPARAM>(text));
   return text;
 }
 
@@ -96,10 +40,6 @@ std::string Utf8(const std::wstring& text) {
   std::string out;
   for (wchar_t c : text) out += c < 0x80 ? static_cast<char>(c) : '?';
   return out;
-}
-
-void PressKey(BYTE vk, DWORD flags = 0) {
-  keybd_event(vk, static_cast<BYTE>(MapVirtualKeyW(vk, MAPVK_VK_TO_VSC)), flags, 0);
 }
 
 // One section as the program writes it: every key in order, the defaults
@@ -139,37 +79,15 @@ std::string IniFile(int selected, const std::vector<std::string>& sections) {
   return s;
 }
 
-class DialogEndToEnd : public ::testing::Test {
+class DialogEndToEnd : public ProgramTest {
  protected:
   void SetUp() override {
-    ASSERT_NE(std::getenv("DISPLAY"), nullptr) << "the dialogs need an X display (Xvfb)";
-    exe = dir.path() / "quorvane.exe";
-    std::filesystem::copy_file(ExePath(), exe);
+    ProgramTest::SetUp();
     WriteFileBytes(Ini(), IniFile(0, {Racing()}));
-  }
-  void TearDown() override {
-    if (process.hProcess != nullptr) {
-      if (WaitForSingleObject(process.hProcess, 0) == WAIT_TIMEOUT) TerminateProcess(process.hProcess, 99);
-      WaitForSingleObject(process.hProcess, kWaitMs);
-      CloseHandle(process.hProcess);
-      CloseHandle(process.hThread);
-    }
   }
 
   static std::string Racing() { return Section("Racing", {{"B1  vk", "32"}, {"Y   gap", "25"}}, false); }
-  std::filesystem::path Ini() const { return dir.path() / "quorvane.exe.ini"; }
   std::string IniBytes() const { return ReadFileBytes(Ini()); }
-
-  void Start() {
-    STARTUPINFOW startup{};
-    startup.cb = sizeof startup;
-    std::wstring commandLine = L"\"" + exe.wstring() + L"\"";
-    ASSERT_TRUE(CreateProcessW(exe.wstring().c_str(), commandLine.data(), nullptr, nullptr, FALSE, 0, nullptr,
-                               dir.path().wstring().c_str(), &startup, &process));
-    window = WaitFor([&] { return FindProgramWindow(process.dwProcessId, L"QUORVANE"); });
-    ASSERT_NE(window, nullptr) << "no main window of class QUORVANE";
-    Send(window, WM_NULL, 0, 0);
-  }
 
   HWND FindDialog(const wchar_t* title) {
     return WaitFor([&] { return FindProgramWindow(process.dwProcessId, L"#32770", title); });
@@ -179,16 +97,16 @@ class DialogEndToEnd : public ::testing::Test {
     ASSERT_TRUE(PostMessageW(window, kTrayCallback, 0, WM_LBUTTONUP));
     dialog = FindDialog(L"Config");
     ASSERT_NE(dialog, nullptr) << "the Config dialog did not open";
-    Send(dialog, WM_NULL, 0, 0);
+    Sync(dialog);
   }
 
   void CloseWithEsc() {
     SetForegroundWindow(dialog);
     WaitFor([&] { return GetForegroundWindow() == dialog; });
-    PressKey(VK_ESCAPE);
-    PressKey(VK_ESCAPE, KEYEVENTF_KEYUP);
+    KeyEvent(VK_ESCAPE);
+    KeyEvent(VK_ESCAPE, KEYEVENTF_KEYUP);
     ASSERT_TRUE(WaitFor([&] { return !IsWindow(dialog); })) << "Esc did not close the Config dialog";
-    Send(window, WM_NULL, 0, 0);
+    Sync(window);
   }
 
   // A click on a push button of the dialog, as the button reports it.
@@ -204,7 +122,7 @@ class DialogEndToEnd : public ::testing::Test {
     EXPECT_EQ(Utf8(TextOf(GetDlgItem(box, kMessageTextId))), Utf8(text));
     ASSERT_TRUE(PostMessageW(box, WM_COMMAND, MAKEWPARAM(IDOK, BN_CLICKED), 0));
     ASSERT_TRUE(WaitFor([&] { return !IsWindow(box); }));
-    Send(dialog, WM_NULL, 0, 0);
+    Sync(dialog);
   }
 
   // Waits for the name box, checks what it shows, types `name` and presses OK.
@@ -214,8 +132,8 @@ class DialogEndToEnd : public ::testing::Test {
     EXPECT_EQ(Utf8(TextOf(GetDlgItem(box, 1053))), Utf8(title));
     HWND edit = GetDlgItem(box, 1055);
     EXPECT_EQ(Utf8(TextOf(edit)), Utf8(shown));
-    EXPECT_EQ(Send(edit, EM_GETLIMITTEXT, 0, 0), 64);
-    Send(edit, WM_SETTEXT, 0, reinterpret_cast<LPARAM>(name));
+    EXPECT_EQ(SendBounded(edit, EM_GETLIMITTEXT, 0, 0), 64);
+    SendBounded(edit, WM_SETTEXT, 0, reinterpret_cast<LPARAM>(name));
     ASSERT_TRUE(PostMessageW(box, WM_COMMAND, MAKEWPARAM(IDOK, BN_CLICKED),
                              reinterpret_cast<LPARAM>(GetDlgItem(box, IDOK))));
     ASSERT_TRUE(WaitFor([&] { return !IsWindow(box); }));
@@ -226,8 +144,8 @@ class DialogEndToEnd : public ::testing::Test {
   void Choose(int id, int position) {
     HWND list = GetDlgItem(dialog, id);
     ASSERT_NE(list, nullptr) << id;
-    ASSERT_EQ(Send(list, CB_SETCURSEL, static_cast<WPARAM>(position), 0), position) << id;
-    Send(dialog, WM_COMMAND, MAKEWPARAM(id, CBN_SELCHANGE), reinterpret_cast<LPARAM>(list));
+    ASSERT_EQ(SendBounded(list, CB_SETCURSEL, static_cast<WPARAM>(position), 0), position) << id;
+    SendBounded(dialog, WM_COMMAND, MAKEWPARAM(id, CBN_SELCHANGE), reinterpret_cast<LPARAM>(list));
   }
 
   void ChooseKey(int id, int32_t vk) {
@@ -238,14 +156,10 @@ class DialogEndToEnd : public ::testing::Test {
 
   void ClickRadio(int id) {
     HWND button = GetDlgItem(dialog, id);
-    Send(button, BM_CLICK, 0, 0);
-    ASSERT_EQ(Send(button, BM_GETCHECK, 0, 0), BST_CHECKED) << id;
+    SendBounded(button, BM_CLICK, 0, 0);
+    ASSERT_EQ(SendBounded(button, BM_GETCHECK, 0, 0), BST_CHECKED) << id;
   }
 
-  TempDir dir;
-  std::filesystem::path exe;
-  PROCESS_INFORMATION process{};
-  HWND window = nullptr;
   HWND dialog = nullptr;
 };
 
@@ -265,12 +179,12 @@ TEST_F(DialogEndToEnd, AddEditApplyRenameAndDelete) {
     const std::wstring held = vk == VK_LSHIFT ? L"\r\n<LT SHFT>" : L"\r\n<F13>";
     bool seen = false;
     for (int attempt = 0; attempt < 3 && !seen; ++attempt) {
-      PressKey(vk);
+      KeyEvent(vk);
       seen = WaitForQuietly([&] { return TextOf(test) == held; }, 5000);
-      if (!seen) PressKey(vk, KEYEVENTF_KEYUP);
+      if (!seen) KeyEvent(vk, KEYEVENTF_KEYUP);
     }
     EXPECT_TRUE(seen) << Utf8(TextOf(test));
-    PressKey(vk, KEYEVENTF_KEYUP);
+    KeyEvent(vk, KEYEVENTF_KEYUP);
     EXPECT_TRUE(WaitForQuietly([&] { return TextOf(test) == L"\r\n"; })) << Utf8(TextOf(test));
   }
   // Opening the dialog, and its ticks, leave the file's content as it was.
@@ -279,7 +193,7 @@ TEST_F(DialogEndToEnd, AddEditApplyRenameAndDelete) {
   Press(1004);
   ASSERT_NO_FATAL_FAILURE(AnswerNameBox(L"Add", L"", L"Fighter"));
   ASSERT_NO_FATAL_FAILURE(Confirm(L"Add finished."));
-  EXPECT_EQ(Send(GetDlgItem(dialog, 1000), CB_GETCURSEL, 0, 0), 2);
+  EXPECT_EQ(SendBounded(GetDlgItem(dialog, 1000), CB_GETCURSEL, 0, 0), 2);
   // Add applied the configuration chosen before: its deltas of 0 show as "1"
   // and are stored so.
   const std::string racing = Section("Racing", {{"B1  vk", "32"}, {"Y   gap", "25"}}, true);
@@ -291,8 +205,8 @@ TEST_F(DialogEndToEnd, AddEditApplyRenameAndDelete) {
   ChooseKey(1014, 13);      // button 2, swapped plane
   ChooseKey(1105, 0x8004);  // R+, swapped plane
   ClickRadio(1085);
-  EXPECT_EQ(Send(GetDlgItem(dialog, 1008), CB_GETCURSEL, 0, 0), FindKeyName(37));
-  EXPECT_EQ(Send(GetDlgItem(dialog, 1014), CB_GETCURSEL, 0, 0), 0);
+  EXPECT_EQ(SendBounded(GetDlgItem(dialog, 1008), CB_GETCURSEL, 0, 0), FindKeyName(37));
+  EXPECT_EQ(SendBounded(GetDlgItem(dialog, 1014), CB_GETCURSEL, 0, 0), 0);
   Choose(1121, 40);  // Y gap 40 %
   Choose(1130, 24);  // rate 25
   Press(1052);
@@ -306,20 +220,20 @@ TEST_F(DialogEndToEnd, AddEditApplyRenameAndDelete) {
   Press(1007);
   ASSERT_NO_FATAL_FAILURE(AnswerNameBox(L"Rename", L"Fighter", L"Fighter Two"));
   ASSERT_NO_FATAL_FAILURE(Confirm(L"Rename finished."));
-  EXPECT_EQ(Send(GetDlgItem(dialog, 1000), CB_GETCURSEL, 0, 0), 2);
+  EXPECT_EQ(SendBounded(GetDlgItem(dialog, 1000), CB_GETCURSEL, 0, 0), 2);
   ASSERT_NO_FATAL_FAILURE(CloseWithEsc());
   const std::string renamed = IniFile(1, {racing, Section("Fighter Two", edits, true)});
   EXPECT_EQ(IniBytes(), renamed);
 
   // The dialog opens on the active configuration; Delete removes it.
   ASSERT_NO_FATAL_FAILURE(OpenDialog());
-  EXPECT_EQ(Send(GetDlgItem(dialog, 1000), CB_GETCURSEL, 0, 0), 2);
-  EXPECT_EQ(Send(GetDlgItem(dialog, 1008), CB_GETCURSEL, 0, 0), FindKeyName(37));
+  EXPECT_EQ(SendBounded(GetDlgItem(dialog, 1000), CB_GETCURSEL, 0, 0), 2);
+  EXPECT_EQ(SendBounded(GetDlgItem(dialog, 1008), CB_GETCURSEL, 0, 0), FindKeyName(37));
   EXPECT_EQ(IniBytes(), renamed);
   Press(1005);
   ASSERT_NO_FATAL_FAILURE(Confirm(L"Delete?"));
   ASSERT_NO_FATAL_FAILURE(Confirm(L"Delete finished."));
-  EXPECT_EQ(Send(GetDlgItem(dialog, 1000), CB_GETCOUNT, 0, 0), 2);
+  EXPECT_EQ(SendBounded(GetDlgItem(dialog, 1000), CB_GETCOUNT, 0, 0), 2);
   EXPECT_FALSE(IsWindowEnabled(GetDlgItem(dialog, 1052)));
   ASSERT_NO_FATAL_FAILURE(CloseWithEsc());
   EXPECT_EQ(IniBytes(), IniFile(-1, {racing}));

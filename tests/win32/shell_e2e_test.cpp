@@ -10,82 +10,15 @@
 #include <string>
 #include <vector>
 
+#include "program_driver.h"
 #include "support/temp_dir.h"
 
-#ifndef QV_EXE_PATH
-#error "QV_EXE_PATH names the quorvane.exe under test"
-#endif
-
 namespace {
-
-constexpr UINT kTrayCallback = WM_APP + 1;
-constexpr DWORD kWaitMs = 30000;  // an upper bound for every wait, not a timing check
-
-// The exe's path as the build gives it; a Unix path is reached through Z:.
-std::filesystem::path ExePath() {
-  std::string path = QV_EXE_PATH;
-  if (!path.empty() && path[0] == '/') path = "Z:" + path;
-  return std::filesystem::path(path);
-}
-
-// Polls `found` until it gives a non-null result or the bound runs out.
-template <typename F>
-auto WaitFor(F found) -> decltype(found()) {
-  for (DWORD waited = 0; waited < kWaitMs; waited += 20) {
-    auto result = found();
-    if (result) return result;
-    Sleep(20);
-  }
-  return found();
-}
-
-struct FindArgs {
-  DWORD pid;
-  const wchar_t* className;
-  const wchar_t* title;
-  HWND found;
-};
-
-BOOL CALLBACK FindTopWindow(HWND window, LPARAM lParam) {
-  auto* args = reinterpret_cast<FindArgs*>(lParam);
-  DWORD pid = 0;
-  GetWindowThreadProcessId(window, &pid);
-  if (pid != args->pid) return TRUE;
-  wchar_t name[64] = {};
-  GetClassNameW(window, name, 64);
-  if (wcscmp(name, args->className) != 0) return TRUE;
-  if (args->title != nullptr) {
-    wchar_t title[64] = {};
-    GetWindowTextW(window, title, 64);
-    if (wcscmp(title, args->title) != 0) return TRUE;
-  }
-  if (args->title != nullptr && !IsWindowVisible(window)) return TRUE;
-  args->found = window;
-  return FALSE;
-}
-
-// A top-level window of the program's process, by class (and caption).
-HWND FindProgramWindow(DWORD pid, const wchar_t* className, const wchar_t* title = nullptr) {
-  FindArgs args{pid, className, title, nullptr};
-  EnumWindows(FindTopWindow, reinterpret_cast<LPARAM>(&args));
-  return args.found;
-}
 
 // A shown popup menu: Wine and Windows both use the class "#32768".
 HWND FindShownMenu() {
   HWND menu = FindWindowW(L"#32768", nullptr);
   return menu != nullptr && IsWindowVisible(menu) ? menu : nullptr;
-}
-
-void PressKey(BYTE vk) {
-  keybd_event(vk, static_cast<BYTE>(MapVirtualKeyW(vk, MAPVK_VK_TO_VSC)), 0, 0);
-  keybd_event(vk, static_cast<BYTE>(MapVirtualKeyW(vk, MAPVK_VK_TO_VSC)), KEYEVENTF_KEYUP, 0);
-}
-
-// Waits until the program's thread has handled everything sent before.
-void Sync(HWND window) {
-  DWORD_PTR result = 0;
-  SendMessageTimeoutW(window, WM_NULL, 0, 0, SMTO_NORMAL, kWaitMs, &result);
 }
 
 // One configuration section in the file's format version 11, every key in
@@ -142,33 +75,12 @@ size_t CountOf(const std::vector<std::string>& texts, const std::string& line) {
   return n;
 }
 
-class ShellEndToEnd : public ::testing::Test {
+class ShellEndToEnd : public ProgramTest {
  protected:
   void SetUp() override {
-    ASSERT_NE(std::getenv("DISPLAY"), nullptr) << "the tray needs an X display (Xvfb)";
-    exe = dir.path() / "quorvane.exe";
-    std::filesystem::copy_file(ExePath(), exe);
-    WriteFileBytes(dir.path() / "quorvane.exe.ini", ConfigFile(0));
-    WriteFileBytes(dir.path() / "quorvane.exe.log", "");
-  }
-  void TearDown() override {
-    if (process.hProcess != nullptr) {
-      if (WaitForSingleObject(process.hProcess, 0) == WAIT_TIMEOUT) TerminateProcess(process.hProcess, 99);
-      WaitForSingleObject(process.hProcess, kWaitMs);
-      CloseHandle(process.hProcess);
-      CloseHandle(process.hThread);
-    }
-  }
-
-  void Start() {
-    STARTUPINFOW startup{};
-    startup.cb = sizeof startup;
-    std::wstring commandLine = L"\"" + exe.wstring() + L"\"";
-    ASSERT_TRUE(CreateProcessW(exe.wstring().c_str(), commandLine.data(), nullptr, nullptr, FALSE, 0, nullptr,
-                               dir.path().wstring().c_str(), &startup, &process));
-    window = WaitFor([&] { return FindProgramWindow(process.dwProcessId, L"QUORVANE"); });
-    ASSERT_NE(window, nullptr) << "no main window of class QUORVANE";
-    Sync(window);
+    ProgramTest::SetUp();
+    WriteFileBytes(Ini(), ConfigFile(0));
+    WriteFileBytes(Log(), "");
   }
 
   // A right click on the tray icon, then the access key of an item.
@@ -176,33 +88,28 @@ class ShellEndToEnd : public ::testing::Test {
     ASSERT_TRUE(PostMessageW(window, kTrayCallback, 0, WM_RBUTTONUP));
     HWND menu = WaitFor(FindShownMenu);
     ASSERT_NE(menu, nullptr) << "the tray menu did not open";
-    PressKey(accessKey);
+    TapKey(accessKey);
     ASSERT_TRUE(WaitFor([] { return FindShownMenu() == nullptr; })) << "the tray menu did not close";
     Sync(window);
   }
 
-  std::string Ini() { return ReadFileBytes(dir.path() / "quorvane.exe.ini"); }
-
-  TempDir dir;
-  std::filesystem::path exe;
-  PROCESS_INFORMATION process{};
-  HWND window = nullptr;
+  std::string IniBytes() { return ReadFileBytes(Ini()); }
 };
 
 TEST_F(ShellEndToEnd, TrayMenuDialogAndExit) {
   ASSERT_NO_FATAL_FAILURE(Start());
   // Loading the file's own selection does not rewrite it.
-  EXPECT_EQ(Ini(), ConfigFile(0));
+  EXPECT_EQ(IniBytes(), ConfigFile(0));
 
   // "&2:Flight" becomes the active configuration, and the file says so.
   ASSERT_NO_FATAL_FAILURE(ChooseFromTrayMenu('2'));
-  EXPECT_EQ(Ini(), ConfigFile(1));
+  EXPECT_EQ(IniBytes(), ConfigFile(1));
   // Choosing the checked one again leaves none active.
   ASSERT_NO_FATAL_FAILURE(ChooseFromTrayMenu('2'));
-  EXPECT_EQ(Ini(), ConfigFile(-1));
+  EXPECT_EQ(IniBytes(), ConfigFile(-1));
   // "&1:Racing" again.
   ASSERT_NO_FATAL_FAILURE(ChooseFromTrayMenu('1'));
-  EXPECT_EQ(Ini(), ConfigFile(0));
+  EXPECT_EQ(IniBytes(), ConfigFile(0));
 
   // A left click opens the configuration dialog; Esc closes it.
   ASSERT_TRUE(PostMessageW(window, kTrayCallback, 0, WM_LBUTTONUP));
@@ -210,28 +117,28 @@ TEST_F(ShellEndToEnd, TrayMenuDialogAndExit) {
   ASSERT_NE(dialog, nullptr) << "the Config dialog did not open";
   SetForegroundWindow(dialog);
   WaitFor([&] { return GetForegroundWindow() == dialog; });
-  PressKey(VK_ESCAPE);
+  TapKey(VK_ESCAPE);
   ASSERT_TRUE(WaitFor([&] { return !IsWindow(dialog); })) << "Esc did not close the Config dialog";
   Sync(window);
   // The dialog kept the active configuration.
-  EXPECT_EQ(Ini(), ConfigFile(0));
+  EXPECT_EQ(IniBytes(), ConfigFile(0));
 
   // Config in the menu opens the same dialog.
   ASSERT_TRUE(PostMessageW(window, kTrayCallback, 0, WM_RBUTTONUP));
   ASSERT_NE(WaitFor(FindShownMenu), nullptr);
-  PressKey('C');
+  TapKey('C');
   dialog = WaitFor([&] { return FindProgramWindow(process.dwProcessId, L"#32770", L"Config"); });
   ASSERT_NE(dialog, nullptr) << "Config in the menu did not open the dialog";
   SetForegroundWindow(dialog);
   WaitFor([&] { return GetForegroundWindow() == dialog; });
-  PressKey(VK_ESCAPE);
+  TapKey(VK_ESCAPE);
   ASSERT_TRUE(WaitFor([&] { return !IsWindow(dialog); }));
   Sync(window);
 
   // About from the menu: the box owned by the main window, closed with Esc.
   ASSERT_TRUE(PostMessageW(window, kTrayCallback, 0, WM_RBUTTONUP));
   ASSERT_NE(WaitFor(FindShownMenu), nullptr);
-  PressKey('A');
+  TapKey('A');
   HWND about = WaitFor([&] { return FindProgramWindow(process.dwProcessId, L"#32770", L"About Quorvane"); });
   ASSERT_NE(about, nullptr) << "About in the menu did not open the About box";
   EXPECT_EQ(GetWindow(about, GW_OWNER), window);
@@ -241,7 +148,7 @@ TEST_F(ShellEndToEnd, TrayMenuDialogAndExit) {
   EXPECT_STREQ(version, L"Quorvane, Version 2.9");
   SetForegroundWindow(about);
   WaitFor([&] { return GetForegroundWindow() == about; });
-  PressKey(VK_ESCAPE);
+  TapKey(VK_ESCAPE);
   ASSERT_TRUE(WaitFor([&] { return !IsWindow(about); })) << "Esc did not close the About box";
   Sync(window);
 
@@ -250,7 +157,7 @@ TEST_F(ShellEndToEnd, TrayMenuDialogAndExit) {
   DWORD exitCode = 1;
   ASSERT_TRUE(GetExitCodeProcess(process.hProcess, &exitCode));
   EXPECT_EQ(exitCode, 0u);
-  EXPECT_EQ(Ini(), ConfigFile(0));
+  EXPECT_EQ(IniBytes(), ConfigFile(0));
 
   const std::string log = ReadFileBytes(dir.path() / "quorvane.exe.log");
   EXPECT_EQ(log.substr(0, 2), "\r\n");

@@ -1,0 +1,82 @@
+#include "program_driver.h"
+
+#include <cstdlib>
+
+#ifndef QV_EXE_PATH
+#error "QV_EXE_PATH names the quorvane.exe under test"
+#endif
+
+namespace {
+
+// The exe's path as the build gives it; a Unix path is reached through Z:.
+std::filesystem::path ExePath() {
+  std::string path = QV_EXE_PATH;
+  if (!path.empty() && path[0] == '/') path = "Z:" + path;
+  return std::filesystem::path(path);
+}
+
+struct WindowQuery {
+  DWORD pid;
+  const wchar_t* className;
+  const wchar_t* title;
+  HWND found;
+};
+
+BOOL CALLBACK MatchWindow(HWND window, LPARAM lParam) {
+  auto* query = reinterpret_cast<WindowQuery*>(lParam);
+  DWORD pid = 0;
+  GetWindowThreadProcessId(window, &pid);
+  wchar_t name[64] = {};
+  GetClassNameW(window, name, 64);
+  if (pid != query->pid || wcscmp(name, query->className) != 0) return TRUE;
+  if (query->title != nullptr) {
+    wchar_t title[64] = {};
+    GetWindowTextW(window, title, 64);
+    if (wcscmp(title, query->title) != 0 || !IsWindowVisible(window)) return TRUE;
+  }
+  query->found = window;
+  return FALSE;
+}
+
+}  // namespace
+
+HWND FindProgramWindow(DWORD pid, const wchar_t* className, const wchar_t* title) {
+  WindowQuery query{pid, className, title, nullptr};
+  EnumWindows(MatchWindow, reinterpret_cast<LPARAM>(&query));
+  return query.found;
+}
+
+LRESULT SendBounded(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
+  DWORD_PTR result = 0;
+  SendMessageTimeoutW(window, message, wParam, lParam, SMTO_NORMAL, kWaitMs, &result);
+  return static_cast<LRESULT>(result);
+}
+
+void KeyEvent(BYTE vk, DWORD flags) {
+  keybd_event(vk, static_cast<BYTE>(MapVirtualKeyW(vk, MAPVK_VK_TO_VSC)), flags, 0);
+}
+
+void ProgramTest::SetUp() {
+  ASSERT_NE(std::getenv("DISPLAY"), nullptr) << "the program's windows need an X display (Xvfb)";
+  exe = dir.path() / "quorvane.exe";
+  std::filesystem::copy_file(ExePath(), exe);
+}
+
+void ProgramTest::TearDown() {
+  if (process.hProcess == nullptr) return;
+  if (WaitForSingleObject(process.hProcess, 0) == WAIT_TIMEOUT) TerminateProcess(process.hProcess, 99);
+  WaitForSingleObject(process.hProcess, kWaitMs);
+  CloseHandle(process.hProcess);
+  CloseHandle(process.hThread);
+}
+
+void ProgramTest::Start() {
+  STARTUPINFOW startup{};
+  startup.cb = sizeof startup;
+  std::wstring commandLine = L"\"" + exe.wstring() + L"\"";
+  ASSERT_TRUE(CreateProcessW(exe.wstring().c_str(), commandLine.data(), nullptr, nullptr, FALSE, 0, nullptr,
+                             dir.path().wstring().c_str(), &startup, &process));
+  window = WaitFor([&] { return FindProgramWindow(process.dwProcessId, L"QUORVANE"); });
+  ASSERT_NE(window, nullptr) << "no main window of class QUORVANE";
+  Sync(window);
+}

@@ -1,0 +1,63 @@
+#pragma once
+// Drives the real quorvane.exe from outside, as another program would: it
+// runs from a temporary folder of its own and is reached only through its
+// windows. Shared by the end-to-end tests.
+#include <windows.h>
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <string>
+
+#include "support/temp_dir.h"
+
+constexpr UINT kTrayCallback = WM_APP + 1;
+constexpr DWORD kWaitMs = 30000;  // an upper bound for every wait, not a timing check
+
+// Polls `found` until it gives a non-null (true) result or the bound runs out.
+template <typename F>
+auto WaitFor(F found) -> decltype(found()) {
+  for (DWORD waited = 0; waited < kWaitMs; waited += 20) {
+    auto result = found();
+    if (result) return result;
+    Sleep(20);
+  }
+  return found();
+}
+
+// A visible top-level window of the process `pid`, by class and, when
+// given, caption; without a caption any window of that class counts.
+HWND FindProgramWindow(DWORD pid, const wchar_t* className, const wchar_t* title = nullptr);
+
+// SendMessageW with a bound, so a hung program fails the test instead of
+// hanging it.
+LRESULT SendBounded(HWND window, UINT message, WPARAM wParam, LPARAM lParam);
+
+// Waits until the window's thread has handled everything sent before.
+inline void Sync(HWND window) { SendBounded(window, WM_NULL, 0, 0); }
+
+// keybd_event with the key's own scan code.
+void KeyEvent(BYTE vk, DWORD flags = 0);
+inline void TapKey(BYTE vk) {
+  KeyEvent(vk);
+  KeyEvent(vk, KEYEVENTF_KEYUP);
+}
+
+// A test that runs quorvane.exe from a temporary folder, where the test
+// puts the configuration file and the log beside it first.
+class ProgramTest : public testing::Test {
+ protected:
+  void SetUp() override;
+  void TearDown() override;
+
+  // Starts the program and waits for its hidden main window (class "QUORVANE").
+  void Start();
+
+  std::filesystem::path Ini() const { return dir.path() / "quorvane.exe.ini"; }
+  std::filesystem::path Log() const { return dir.path() / "quorvane.exe.log"; }
+
+  TempDir dir;
+  std::filesystem::path exe;
+  PROCESS_INFORMATION process{};
+  HWND window = nullptr;
+};
