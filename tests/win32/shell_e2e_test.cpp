@@ -5,11 +5,13 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <filesystem>
 #include <string>
 #include <vector>
 
+#include "app/app_test_support.h"
 #include "program_driver.h"
 #include "support/temp_dir.h"
 
@@ -50,30 +52,106 @@ std::string ConfigFile(int selected) {
          Section("Flight", 1, 13);
 }
 
-// The texts of the log's entries (after the stamp and its tab).
-std::vector<std::string> LogTexts(const std::string& bytes) {
-  std::vector<std::string> texts;
+// The trace the program must write, built from the file it reads and the
+// steps the test takes, so that the log is checked line by line.
+using Lines = std::vector<std::string>;
+
+void Append(Lines& lines, const Lines& more) { lines.insert(lines.end(), more.begin(), more.end()); }
+
+// The load callback's lines for every line of `file`.
+Lines LoadLines(const std::string& file) {
+  const std::string p = "[IniLoad(void)] [&version](LPCTSTR section, LPCTSTR key, LPCTSTR value)";
+  Lines lines;
+  bool inSection = false;
   size_t pos = 0;
-  while (pos < bytes.size()) {
-    if (bytes.compare(pos, 2, "\r\n") != 0) {
-      texts.push_back("<no line break>");
-      break;
+  while (pos < file.size()) {
+    size_t end = file.find("\r\n", pos);
+    const std::string line = file.substr(pos, end - pos);
+    pos = end + 2;
+    lines.push_back(p + " Start");
+    if (line[0] == '[') {
+      inSection = true;
+      Append(lines, {p + " if (section)", p + " if (section) if (!key) Start", p + " if (section) if (!key) End"});
+    } else if (!inSection) {
+      lines.push_back(p + " if (!section && key)");
+    } else {
+      Append(lines, {p + " if (section)", p + " if (section) if (!key) else Start", p + " if (section) if (!key) else End"});
     }
-    pos += 2;
-    size_t next = bytes.find("\r\n", pos);
-    std::string entry = bytes.substr(pos, next == std::string::npos ? std::string::npos : next - pos);
-    pos = next == std::string::npos ? bytes.size() : next;
-    size_t tab = entry.find('\t');
-    texts.push_back(tab == 23 ? entry.substr(24) : "<no stamp>");
+    lines.push_back(p + " End");
   }
-  return texts;
+  return lines;
 }
 
-size_t CountOf(const std::vector<std::string>& texts, const std::string& line) {
-  size_t n = 0;
-  for (const std::string& text : texts) n += text == line ? 1 : 0;
-  return n;
+// IniSave's lines for `count` configurations.
+Lines SaveLines(int count) {
+  const std::string p = "[IniSave(void)] ";
+  Lines lines = {p + "Start", p + "CIniIO iniIO(szConfigPath, false)",
+                 p + "iniIO.WriteValue(LPCTSTR section, LPCTSTR key, LPCTSTR value)",
+                 p + "for i => " + std::to_string(count) + " Start"};
+  for (int i = 0; i < count; ++i) {
+    Append(lines, {p + "for i = " + std::to_string(i), p + "for auto &mapperConfig = mapperConfigList[i]",
+                   p + "iniIO.WriteSection(LPCTSTR section)", p + "for mappingId => 28 Start"});
+    for (int m = 0; m < 28; ++m) Append(lines, {p + "for mappingId = " + std::to_string(m), p + "iniIO.WriteValue(LPCTSTR key, LPCTSTR value)"});
+    Append(lines, {p + "for mappingId => 28 End", p + "for gapId => 4 Start"});
+    for (int g = 0; g < 4; ++g) Append(lines, {p + "for gapId = " + std::to_string(g), p + "iniIO.WriteValue(LPCTSTR key, LPCTSTR value)"});
+    Append(lines, {p + "for gapId => 4 End", p + "for delta =>  Start", p + "for delta =>  End"});
+  }
+  lines.push_back(p + "for i => " + std::to_string(count) + " End");
+  return lines;
 }
+
+// A reload of `file`; `keepsSelection` when the count is unchanged, which
+// restores the selection held before and saves.
+Lines ReloadLines(const std::string& file, bool keepsSelection, int count) {
+  const std::string r = "[RefreshMapperConfigs(bool)] ";
+  const std::string read = "[IniLoad(void)] iniIO.Read([&version](LPCTSTR section, LPCTSTR key, LPCTSTR value)";
+  Lines lines = {r + "Start", r + "<Release>",
+                 r + "GetFileAttributesEx(szConfigPath, GetFileExInfoStandard, &fileAttrData)", r + "<Allocation>",
+                 "[IniLoad(void)] CIniIO iniIO(szConfigPath, true)", read + " Start"};
+  Append(lines, LoadLines(file));
+  Append(lines, {read + " End", "[IniLoad(void)] ChangeMapperConfigListIndex(mapperConfigListIndex)",
+                 r + "if (beforeCount == mapperConfigList.size())"});
+  if (keepsSelection) {
+    lines.push_back(r + "mapperConfigListIndex = beforeIndex");
+    Append(lines, SaveLines(count));
+  }
+  lines.push_back(r + "End");
+  return lines;
+}
+
+// Compares the log's entries with the model, from `at` on; a block that the
+// dialog repeats (one save per command it handles) may stand there once or
+// more. Reports the first entry that differs.
+class LogReader {
+ public:
+  explicit LogReader(const Lines& texts) : texts_(texts) {}
+  bool Take(const Lines& block) {
+    if (!Matches(block)) {
+      size_t i = 0;
+      while (i < block.size() && at_ + i < texts_.size() && texts_[at_ + i] == block[i]) ++i;
+      ADD_FAILURE() << "log entry " << at_ + i << " is \""
+                    << (at_ + i < texts_.size() ? texts_[at_ + i] : std::string("<end>")) << "\"; expected \""
+                    << (i < block.size() ? block[i] : std::string("<nothing>")) << "\"";
+      return false;
+    }
+    at_ += block.size();
+    return true;
+  }
+  bool TakeRepeated(const Lines& block) {
+    if (!Take(block)) return false;
+    while (Matches(block)) at_ += block.size();
+    return true;
+  }
+  bool AtEnd() const { return at_ == texts_.size(); }
+
+ private:
+  bool Matches(const Lines& block) const {
+    if (texts_.size() - at_ < block.size()) return false;
+    return std::equal(block.begin(), block.end(), texts_.begin() + static_cast<std::ptrdiff_t>(at_));
+  }
+  const Lines& texts_;
+  size_t at_ = 0;
+};
 
 class ShellEndToEnd : public ProgramTest {
  protected:
@@ -162,44 +240,29 @@ TEST_F(ShellEndToEnd, TrayMenuDialogAndExit) {
   const std::string log = ReadFileBytes(dir.path() / "quorvane.exe.log");
   EXPECT_EQ(log.substr(0, 2), "\r\n");
   EXPECT_NE(log.back(), '\n');
-  const std::vector<std::string> texts = LogTexts(log);
-  const std::vector<std::string> start = {
-      "vvvvvvvvvvvvvvvv Log Start(WM_CREATE) vvvvvvvvvvvvvvvv",
-      "[WM_CREATE] RefreshMapperConfigs(false)",
-      "[RefreshMapperConfigs(bool)] Start",
-      "[RefreshMapperConfigs(bool)] <Release>",
-      "[RefreshMapperConfigs(bool)] GetFileAttributesEx(szConfigPath, GetFileExInfoStandard, &fileAttrData)",
-      "[RefreshMapperConfigs(bool)] <Allocation>",
-      "[IniLoad(void)] CIniIO iniIO(szConfigPath, true)",
-      "[IniLoad(void)] iniIO.Read([&version](LPCTSTR section, LPCTSTR key, LPCTSTR value) Start",
-  };
-  const std::vector<std::string> end = {
-      "[WM_DESTROY] Start",
-      "[WM_DESTROY] KillTimer(NULL, timerId)",
-      "[WM_DESTROY] RefreshMapperConfigs(true)",
-      "[RefreshMapperConfigs(bool)] Start",
-      "[RefreshMapperConfigs(bool)] <Release>",
-      "[RefreshMapperConfigs(bool)] End with releaseOnly",
-      "^^^^^^^^^^^^^^^^ Log End(WM_DESTROY) ^^^^^^^^^^^^^^^^",
-  };
-  ASSERT_GE(texts.size(), start.size() + end.size());
-  EXPECT_EQ(std::vector<std::string>(texts.begin(), texts.begin() + start.size()), start);
-  EXPECT_EQ(std::vector<std::string>(texts.end() - end.size(), texts.end()), end);
-  // The creation steps after the load, in order, exactly once.
-  const std::vector<std::string> created = {"[WM_CREATE] RefreshJoyDevices(false)",
-                                            "[WM_CREATE] SetTimer(NULL, NULL, 1, Timer)", "[WM_CREATE] End"};
-  size_t at = 0;
-  for (const std::string& text : texts) {
-    if (at < created.size() && text == created[at]) ++at;
+  const Lines texts = LogTexts(log);
+  // Start: the file's own selection is loaded and not saved back.
+  LogReader reader(texts);
+  Lines start = {"vvvvvvvvvvvvvvvv Log Start(WM_CREATE) vvvvvvvvvvvvvvvv", "[WM_CREATE] RefreshMapperConfigs(false)"};
+  Append(start, ReloadLines(ConfigFile(0), false, 2));
+  Append(start, {"[WM_CREATE] RefreshJoyDevices(false)", "[WM_CREATE] SetTimer(NULL, NULL, 1, Timer)", "[WM_CREATE] End"});
+  ASSERT_TRUE(reader.Take(start));
+  // The three choices in the menu: one whole save each. With no joystick
+  // the timer writes nothing.
+  for (int choice = 0; choice < 3; ++choice) ASSERT_TRUE(reader.Take(SaveLines(2))) << "menu choice " << choice;
+  // Each opening of the dialog reloads the file, keeps the selection and
+  // saves; then every command the dialog handles (its own selection step,
+  // the notifications Wine sends, Esc) saves once more.
+  for (int opening = 0; opening < 2; ++opening) {
+    ASSERT_TRUE(reader.Take(ReloadLines(ConfigFile(0), true, 2))) << "dialog opening " << opening;
+    ASSERT_TRUE(reader.TakeRepeated(SaveLines(2))) << "dialog opening " << opening;
   }
-  EXPECT_EQ(at, created.size());
-  for (const std::string& line : created) EXPECT_EQ(CountOf(texts, line), 1u) << line;
-  // One whole save for each of the three choices in the menu (the dialog may add its own).
-  EXPECT_GE(CountOf(texts, "[IniSave(void)] Start"), 3u);
-  for (const std::string& text : texts) {
-    EXPECT_NE(text, "<no line break>");
-    EXPECT_NE(text, "<no stamp>");
-  }
+  // The About box traces nothing; Exit stops everything in reverse.
+  ASSERT_TRUE(reader.Take({"[WM_DESTROY] Start", "[WM_DESTROY] KillTimer(NULL, timerId)",
+                           "[WM_DESTROY] RefreshMapperConfigs(true)", "[RefreshMapperConfigs(bool)] Start",
+                           "[RefreshMapperConfigs(bool)] <Release>", "[RefreshMapperConfigs(bool)] End with releaseOnly",
+                           "^^^^^^^^^^^^^^^^ Log End(WM_DESTROY) ^^^^^^^^^^^^^^^^"}));
+  EXPECT_TRUE(reader.AtEnd()) << "entries after the end banner";
 }
 
 }  // namespace
