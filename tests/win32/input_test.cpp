@@ -9,10 +9,14 @@
 
 #include <vector>
 
+#include "config/mapper_config.h"
 #include "engine/joy_devices.h"
+#include "engine/poll_timer.h"
+#include "platform/fake/fake_joystick.h"
 #include "platform/input.h"
 #include "platform/system.h"
 #include "platform/win32/win32_platform.h"
+#include "app/shell_state.h"
 
 namespace {
 
@@ -108,6 +112,46 @@ TEST_F(Win32InputTest, KeyEventsFromTimerTicksReachTheFocusedWindow) {
   EXPECT_EQ(keyMessages[1].message, static_cast<UINT>(WM_KEYUP));
   EXPECT_EQ(keyMessages[1].vk, kTestKey);
   EXPECT_EQ(keyMessages[1].scan, scan);
+}
+
+// The program's own tick on the thread timer, started as the main window
+// starts it: button 1 of a scripted joystick, mapped to Q, reaches the
+// focused window as a press and then a release.
+TEST_F(Win32InputTest, TheMappingTickOnTheThreadTimerSendsTheMappedKey) {
+  ASSERT_EQ(GetForegroundWindow(), window) << "the test window must have the focus";
+  const JoystickOps* realJoystick = joystickOps;
+  const InputOps* realInput = inputOps;
+  UseFakeJoystick();
+  PlugFakeJoystick(0);
+  fakeJoystick.numDevs = 1;
+  inputOps = Win32InputOps();
+  hConfigDialog = nullptr;
+  ResetMapperConfigs();
+  MapperConfig config = NewMapperConfig(u"Tick");
+  config.normalPlane[8].vk = kTestKey;  // button 1
+  mapperConfigList.push_back(config);
+  mapperConfigListIndex = 0;
+  RefreshJoyDevices();
+
+  fakeJoystick.devices[0].reading.dwButtons = 1;
+  uint32_t timer = Win32SystemOps()->SetTimer(1, Timer);
+  ASSERT_NE(timer, 0u);
+  PumpUntil([] { return !keyMessages.empty(); }, 5000);
+  fakeJoystick.devices[0].reading.dwButtons = 0;
+  PumpUntil([] { return keyMessages.size() >= 2; }, 5000);
+  Win32SystemOps()->KillTimer(timer);
+
+  ResetMapperConfigs();
+  joyDevicesInfo.Rebuild(true);
+  joystickOps = realJoystick;
+  inputOps = realInput;
+  const uint8_t scan = static_cast<uint8_t>(ops->MapVirtualKeyToScanCode(kTestKey) & 0xFF);
+  ASSERT_EQ(keyMessages.size(), 2u);
+  EXPECT_EQ(keyMessages[0].message, static_cast<UINT>(WM_KEYDOWN));
+  EXPECT_EQ(keyMessages[0].vk, kTestKey);
+  EXPECT_EQ(keyMessages[0].scan, scan);
+  EXPECT_EQ(keyMessages[1].message, static_cast<UINT>(WM_KEYUP));
+  EXPECT_EQ(keyMessages[1].vk, kTestKey);
 }
 
 TEST_F(Win32InputTest, KeyboardSnapshotSeesAPressedKey) {
