@@ -68,6 +68,17 @@ bool IsSubsequence(const std::vector<std::string>& needle, const std::vector<std
   return at == needle.size();
 }
 
+using KeyEvents = std::vector<std::pair<uint8_t, uint32_t>>;  // code, key-up flag
+
+// The key events sent so far.
+KeyEvents SentKeys() {
+  KeyEvents events;
+  for (const InputCall& call : fakeInput.calls) {
+    if (call.kind == InputCallKind::Key) events.emplace_back(call.vk, call.flags & kKeyEventKeyUp);
+  }
+  return events;
+}
+
 class ShellLifecycleTest : public ::testing::Test {
  protected:
   void SetUp() override {
@@ -103,6 +114,22 @@ class ShellLifecycleTest : public ::testing::Test {
   }
 
   TempDir dir;
+
+  // Starts with one configuration that maps button 1 of joystick 0 to space,
+  // and holds that button through two ticks: space is down.
+  void StartWithSpaceHeldThroughAJoystick() {
+    MapperConfig config = NewMapperConfig(u"Jump");
+    config.normalPlane[8].vk = 32;  // button 1 -> space
+    SaveConfigs({config}, 0);
+    PlugFakeJoystick(0);
+    fakeJoystick.numDevs = 1;
+    ShellCreate();
+    ASSERT_EQ(mapperConfigListIndex, 0);
+    fakeJoystick.devices[0].reading.dwButtons = 1;
+    Timer(nullptr, 0, timerId, 0);
+    Timer(nullptr, 0, timerId, 0);
+    ASSERT_EQ(SentKeys(), (KeyEvents{{32, 0}}));
+  }
 };
 
 TEST_F(ShellLifecycleTest, TracesEveryStepFromStartBannerToEndBanner) {
@@ -197,51 +224,19 @@ TEST_F(ShellLifecycleTest, PathTooLongForTheSuffixUsesNoConfigurationFile) {
 }
 
 TEST_F(ShellLifecycleTest, ExitReleasesAKeyHeldThroughAJoystick) {
-  MapperConfig config = NewMapperConfig(u"Jump");
-  config.normalPlane[8].vk = 32;  // button 1 -> space
-  SaveConfigs({config}, 0);
-  PlugFakeJoystick(0);
-  fakeJoystick.numDevs = 1;
-  ShellCreate();
-  ASSERT_EQ(mapperConfigListIndex, 0);
-
-  fakeJoystick.devices[0].reading.dwButtons = 1;
-  Timer(nullptr, 0, timerId, 0);
-  Timer(nullptr, 0, timerId, 0);
-  auto keyEvents = [] {
-    std::vector<std::pair<uint8_t, uint32_t>> events;
-    for (const InputCall& call : fakeInput.calls) {
-      if (call.kind == InputCallKind::Key) events.emplace_back(call.vk, call.flags & kKeyEventKeyUp);
-    }
-    return events;
-  };
-  ASSERT_EQ(keyEvents(), (std::vector<std::pair<uint8_t, uint32_t>>{{32, 0}}));
-
+  ASSERT_NO_FATAL_FAILURE(StartWithSpaceHeldThroughAJoystick());
   ShellDestroy();
-  EXPECT_EQ(keyEvents(), (std::vector<std::pair<uint8_t, uint32_t>>{{32, 0}, {32, kKeyEventKeyUp}}));
+  EXPECT_EQ(SentKeys(), (KeyEvents{{32, 0}, {32, kKeyEventKeyUp}}));
   // The timer was stopped before the release went out.
   EXPECT_EQ(fakeSystem.killedTimers.size(), 1u);
 }
 
 TEST_F(ShellLifecycleTest, OpeningTheDialogReleasesAKeyHeldThroughAJoystick) {
-  MapperConfig config = NewMapperConfig(u"Jump");
-  config.normalPlane[8].vk = 32;  // button 1 -> space
-  SaveConfigs({config}, 0);
-  PlugFakeJoystick(0);
-  fakeJoystick.numDevs = 1;
-  ShellCreate();
-  fakeJoystick.devices[0].reading.dwButtons = 1;
-  Timer(nullptr, 0, timerId, 0);
-  Timer(nullptr, 0, timerId, 0);
-
+  ASSERT_NO_FATAL_FAILURE(StartWithSpaceHeldThroughAJoystick());
   // The dialog's rebuild of the table would leave space down for good.
   ShellBeforeConfigDialog();
   RefreshJoyDevices();
-  std::vector<std::pair<uint8_t, uint32_t>> events;
-  for (const InputCall& call : fakeInput.calls) {
-    if (call.kind == InputCallKind::Key) events.emplace_back(call.vk, call.flags & kKeyEventKeyUp);
-  }
-  EXPECT_EQ(events, (std::vector<std::pair<uint8_t, uint32_t>>{{32, 0}, {32, kKeyEventKeyUp}}));
+  EXPECT_EQ(SentKeys(), (KeyEvents{{32, 0}, {32, kKeyEventKeyUp}}));
   ShellDestroy();
 }
 
