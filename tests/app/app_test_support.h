@@ -2,10 +2,19 @@
 // What the shell tests share: the real file table of the build (the log and
 // the configuration file go to a temporary folder) and the log read back as
 // the texts of its entries.
+#include <gtest/gtest.h>
+
 #include <string>
 #include <vector>
 
+#include "app/log.h"
+#include "app/shell_state.h"
+#include "config/mapper_config.h"
+#include "platform/fake/fake_system.h"
+#include "platform/fake/fake_tray.h"
 #include "platform/files.h"
+#include "support/temp_dir.h"
+#include "text/text.h"
 
 #ifdef _WIN32
 #include "platform/win32/win32_platform.h"
@@ -36,3 +45,25 @@ inline std::vector<std::string> LogTexts(const std::string& bytes) {
   }
   return texts;
 }
+
+// Program start for a shell test: the log off, no configurations, the fake
+// clock and tray, and the real files of a temporary folder holding the exe.
+class ShellTestBase : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    ResetLog();
+    ResetShellState();
+    ResetMapperConfigs();
+    UseFakeSystem();
+    UseFakeTray();
+    fileOps = RealFileOps();
+    fakeSystem.modulePath = dir.File("quorvane.exe");
+    CopyText(szTip, kTipCapacity, szTitle);
+  }
+  void TearDown() override {
+    ResetLog();
+    ResetMapperConfigs();
+  }
+
+  TempDir dir;
+};

@@ -79,23 +79,15 @@ KeyEvents SentKeys() {
   return events;
 }
 
-class ShellLifecycleTest : public ::testing::Test {
+class ShellLifecycleTest : public ShellTestBase {
  protected:
   void SetUp() override {
-    ResetLog();
-    ResetShellState();
-    ResetMapperConfigs();
-    UseFakeSystem();
-    UseFakeTray();
+    ShellTestBase::SetUp();
     UseFakeJoystick();
     UseFakeInput();
-    fileOps = RealFileOps();
-    fakeSystem.modulePath = dir.File("quorvane.exe");
-    CopyText(szTip, kTipCapacity, szTitle);
   }
   void TearDown() override {
-    ResetLog();
-    ResetMapperConfigs();
+    ShellTestBase::TearDown();
     joyDevicesInfo.Rebuild(true);
   }
 
@@ -112,8 +104,6 @@ class ShellLifecycleTest : public ::testing::Test {
     ResetMapperConfigs();
     szConfigPath[0] = 0;
   }
-
-  TempDir dir;
 
   // Starts with one configuration that maps button 1 of joystick 0 to space,
   // and holds that button through two ticks: space is down.

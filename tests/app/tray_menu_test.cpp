@@ -19,20 +19,12 @@ namespace {
 
 std::u16string Text(const char16_t* text) { return std::u16string(text); }
 
-class TrayMenuTest : public ::testing::Test {
+class TrayMenuTest : public ShellTestBase {
  protected:
   void SetUp() override {
-    ResetLog();
-    ResetShellState();
-    ResetMapperConfigs();
-    UseFakeSystem();
-    UseFakeTray();
-    fileOps = RealFileOps();
-    fakeSystem.modulePath = dir.File("quorvane.exe");
+    ShellTestBase::SetUp();
     CopyText(szConfigPath, kPathCapacity, dir.File("quorvane.exe.ini").c_str());
-    CopyText(szTip, kTipCapacity, szTitle);
   }
-  void TearDown() override { ResetMapperConfigs(); }
 
   void AddConfigs(int count, bool alwaysValid = false) {
     for (int i = 0; i < count; ++i) {
@@ -50,7 +42,6 @@ class TrayMenuTest : public ::testing::Test {
     return items;
   }
 
-  TempDir dir;
 };
 
 TEST_F(TrayMenuTest, WithoutConfigurationsHoldsOnlyTheCommands) {
