@@ -6,8 +6,8 @@
 
 #include <string>
 
-#include "app/log.h"
-#include "app/shell_state.h"
+#include "base/log.h"
+#include "base/shell_state.h"
 #include "config/config_file.h"
 #include "config/config_refresh.h"
 #include "config/ini_io.h"

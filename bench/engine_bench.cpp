@@ -9,8 +9,8 @@
 #include <cstdlib>
 #include <new>
 
-#include "app/log.h"
-#include "app/shell_state.h"
+#include "base/log.h"
+#include "base/shell_state.h"
 #include "config/mapper_config.h"
 #include "engine/joy_devices.h"
 #include "engine/poll_timer.h"

@@ -1,7 +1,7 @@
 #include "app/shell_lifecycle.h"
 
-#include "app/log.h"
-#include "app/shell_state.h"
+#include "base/log.h"
+#include "base/shell_state.h"
 #include "config/config_refresh.h"
 #include "engine/joy_devices.h"
 #include "engine/poll_timer.h"
@@ -38,3 +38,9 @@ void ShellDestroy() {
 }
 
 void ShellBeforeConfigDialog() { ReleaseHeldKeys(); }
+
+void ShellJoyDevicesChanged() {
+  WriteLog(u"[WM_DEVICECHANGE] RefreshJoyDevices()");
+  ReleaseHeldKeys();
+  RefreshJoyDevices();
+}

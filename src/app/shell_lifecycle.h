@@ -16,3 +16,9 @@ void ShellDestroy();
 // table, which forgets every held slot without a release edge, so the keys
 // that the mapping holds down are released first.
 void ShellBeforeConfigDialog();
+
+// The set of joysticks changed (one was plugged in or pulled out): the keys
+// the mapping holds are released and the joystick table is rebuilt, as when
+// the dialog opens, so a joystick plugged in after start works at once. Each
+// program calls this once per burst of notifications.
+void ShellJoyDevicesChanged();

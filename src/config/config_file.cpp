@@ -3,8 +3,8 @@
 #include <array>
 #include <string>
 
-#include "app/log.h"
-#include "app/shell_state.h"
+#include "base/log.h"
+#include "base/shell_state.h"
 #include "config/ini_io.h"
 #include "config/mapper_config.h"
 #include "text/text.h"

@@ -2,8 +2,8 @@
 
 #include <cstdint>
 
-#include "app/log.h"
-#include "app/shell_state.h"
+#include "base/log.h"
+#include "base/shell_state.h"
 #include "config/config_file.h"
 #include "config/ini_io.h"
 #include "config/mapper_config.h"

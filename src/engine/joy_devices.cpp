@@ -1,6 +1,6 @@
 #include "engine/joy_devices.h"
 
-#include "app/log.h"
+#include "base/log.h"
 
 JoyDevicesInfo joyDevicesInfo;
 

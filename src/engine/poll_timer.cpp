@@ -3,8 +3,8 @@
 #include <string>
 #include <vector>
 
-#include "app/log.h"
-#include "app/shell_state.h"
+#include "base/log.h"
+#include "base/shell_state.h"
 #include "config/mapper_config.h"
 #include "engine/joy_devices.h"
 #include "engine/key_names.h"

@@ -2,7 +2,7 @@
 
 #include <string>
 
-#include "app/shell_state.h"
+#include "base/shell_state.h"
 #include "config/config_file.h"
 #include "config/config_refresh.h"
 #include "engine/joy_devices.h"

@@ -2,7 +2,7 @@
 
 #include <string>
 
-#include "app/log.h"
+#include "base/log.h"
 #include "engine/key_names.h"
 #include "platform/controls.h"
 #include "text/text.h"

@@ -6,8 +6,8 @@
 #include <string>
 #include <vector>
 
-#include "app/log.h"
-#include "app/shell_state.h"
+#include "base/log.h"
+#include "base/shell_state.h"
 #include "app_test_support.h"
 #include "config/config_file.h"
 #include "config/config_refresh.h"

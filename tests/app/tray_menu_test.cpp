@@ -5,8 +5,8 @@
 #include <string>
 #include <vector>
 
-#include "app/log.h"
-#include "app/shell_state.h"
+#include "base/log.h"
+#include "base/shell_state.h"
 #include "app_test_support.h"
 #include "config/config_refresh.h"
 #include "config/mapper_config.h"

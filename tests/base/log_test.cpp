@@ -2,7 +2,7 @@
 
 #include <string>
 
-#include "app/log.h"
+#include "base/log.h"
 #include "platform/fake/fake_files.h"
 #include "platform/fake/fake_system.h"
 

@@ -5,8 +5,8 @@
 #include <string>
 #include <vector>
 
-#include "app/log.h"
-#include "app/shell_state.h"
+#include "base/log.h"
+#include "base/shell_state.h"
 #include "config/mapper_config.h"
 #include "platform/fake/fake_files.h"
 #include "platform/fake/fake_system.h"

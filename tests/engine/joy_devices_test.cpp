@@ -2,7 +2,7 @@
 
 #include <cstring>
 
-#include "app/log.h"
+#include "base/log.h"
 #include "engine/joy_devices.h"
 #include "platform/fake/fake_files.h"
 #include "platform/fake/fake_joystick.h"

@@ -4,8 +4,8 @@
 #include <string>
 #include <vector>
 
-#include "app/log.h"
-#include "app/shell_state.h"
+#include "base/log.h"
+#include "base/shell_state.h"
 #include "config/mapper_config.h"
 #include "engine/joy_devices.h"
 #include "engine/poll_timer.h"
@@ -39,6 +39,9 @@ std::string Describe(const InputCall& call) {
     }
     case InputCallKind::Move:
       std::snprintf(text, sizeof text, "move %d,%d", call.dx, call.dy);
+      return text;
+    case InputCallKind::Button:
+      std::snprintf(text, sizeof text, "button %s %d", (call.flags & kKeyEventKeyUp) != 0 ? "up" : "down", call.vk);
       return text;
     case InputCallKind::TestText: {
       std::string result = "test " + std::string(call.text.begin(), call.text.end());

@@ -1,7 +1,7 @@
 // The configuration dialog against fake controls and an in-memory file.
 #include <gtest/gtest.h>
 
-#include "app/shell_state.h"
+#include "base/shell_state.h"
 #include "config/config_file.h"
 #include "config/config_refresh.h"
 #include "engine/key_names.h"

@@ -1,7 +1,7 @@
 #include "ui/dialog_fixture.h"
 
-#include "app/log.h"
-#include "app/shell_state.h"
+#include "base/log.h"
+#include "base/shell_state.h"
 #include "config/config_file.h"
 #include "engine/joy_devices.h"
 #include "platform/fake/fake_files.h"

@@ -2,7 +2,7 @@
 // "Ex" boxes.
 #include <gtest/gtest.h>
 
-#include "app/log.h"
+#include "base/log.h"
 #include "engine/key_names.h"
 #include "platform/fake/fake_files.h"
 #include "ui/config_dialog.h"

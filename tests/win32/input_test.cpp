@@ -16,7 +16,7 @@
 #include "platform/input.h"
 #include "platform/system.h"
 #include "platform/win32/win32_platform.h"
-#include "app/shell_state.h"
+#include "base/shell_state.h"
 
 namespace {
 

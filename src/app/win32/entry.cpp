@@ -2,8 +2,8 @@
 // class, the hidden main window, the tray icon and the message loop.
 #include <windows.h>
 
-#include "app/log.h"
-#include "app/shell_state.h"
+#include "base/log.h"
+#include "base/shell_state.h"
 #include "app/win32/main_window.h"
 #include "engine/joy_devices.h"
 #include "platform/tray.h"

@@ -3,7 +3,7 @@
 #include "app/win32/main_window.h"
 
 #include "app/shell_lifecycle.h"
-#include "app/shell_state.h"
+#include "base/shell_state.h"
 #include "platform/tray.h"
 #include "platform/win32/win32_tray.h"
 #include "resource.h"

@@ -40,8 +40,17 @@ void FakeSetTestText(WindowHandle dialog, const char16_t* text) {
   fakeInput.calls.push_back(call);
 }
 
+void FakeMouseButton(uint8_t button, bool down) {
+  ++fakeInput.mouseButtons;
+  if (!fakeInput.recording) return;
+  InputCall call{InputCallKind::Button};
+  call.vk = button;
+  call.flags = down ? 0 : kKeyEventKeyUp;
+  fakeInput.calls.push_back(call);
+}
+
 const InputOps fakeInputOps = {FakeKeyEvent, FakeMapVirtualKeyToScanCode, FakeMouseMove, FakeGetKeyboardState,
-                               FakeSetTestText};
+                               FakeSetTestText, FakeMouseButton};
 
 }  // namespace
 

@@ -1,5 +1,5 @@
 #pragma once
-// A recording input table: every key event, mouse move and Test text in the
+// A recording input table: every key event, mouse move, mouse button and Test text in the
 // order they were asked for, a keyboard snapshot and a scan-code map set by
 // the test. With `recording` off only the counters move, so a benchmark's
 // tick allocates nothing here.
@@ -9,13 +9,13 @@
 
 #include "platform/input.h"
 
-enum class InputCallKind { Key, Move, TestText };
+enum class InputCallKind { Key, Move, TestText, Button };
 
 struct InputCall {
   InputCallKind kind;
   uint8_t vk = 0;
   uint8_t scan = 0;
-  uint32_t flags = 0;
+  uint32_t flags = 0;      // a Button call: kKeyEventKeyUp for a release
   int32_t dx = 0;
   int32_t dy = 0;
   WindowHandle dialog = nullptr;
@@ -28,6 +28,7 @@ struct FakeInput {
   int keyEvents = 0;
   int mouseMoves = 0;
   int testTexts = 0;
+  int mouseButtons = 0;
   uint8_t keys[256] = {};        // the keyboard snapshot; 0x80 marks a key down
   bool snapshotFails = false;    // GetKeyboardState returns false
   uint32_t scanCodes[256] = {};  // what MapVirtualKeyW answers per code

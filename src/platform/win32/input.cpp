@@ -27,6 +27,20 @@ void Win32MouseMove(int32_t dx, int32_t dy) {
   SendInput(1, &input, sizeof(INPUT));
 }
 
+void Win32MouseButton(uint8_t button, bool down) {
+  DWORD flags = 0;
+  switch (button) {
+    case kMouseButtonLeft: flags = down ? MOUSEEVENTF_LEFTDOWN : MOUSEEVENTF_LEFTUP; break;
+    case kMouseButtonRight: flags = down ? MOUSEEVENTF_RIGHTDOWN : MOUSEEVENTF_RIGHTUP; break;
+    case kMouseButtonMiddle: flags = down ? MOUSEEVENTF_MIDDLEDOWN : MOUSEEVENTF_MIDDLEUP; break;
+    default: return;
+  }
+  INPUT input = {};
+  input.type = INPUT_MOUSE;
+  input.mi.dwFlags = flags;
+  SendInput(1, &input, sizeof(INPUT));
+}
+
 bool Win32GetKeyboardState(uint8_t keys[256]) { return GetKeyboardState(keys) != 0; }
 
 void Win32SetTestText(WindowHandle dialog, const char16_t* text) {
@@ -34,7 +48,7 @@ void Win32SetTestText(WindowHandle dialog, const char16_t* text) {
 }
 
 const InputOps win32InputOps = {Win32KeyEvent, Win32MapVirtualKeyToScanCode, Win32MouseMove, Win32GetKeyboardState,
-                                Win32SetTestText};
+                                Win32SetTestText, Win32MouseButton};
 
 }  // namespace
 

@@ -1,6 +1,6 @@
 // The dialog procedures of the configuration dialog and of the name input
 // box: they translate the dialog messages into the portable dialog logic.
-#include "app/shell_state.h"
+#include "base/shell_state.h"
 #include "platform/win32/win32_controls.h"
 #include "ui/config_dialog.h"
 #include "ui/input_dialog.h"

@@ -1,8 +1,8 @@
-#include "app/log.h"
+#include "base/log.h"
 
 #include <cstdio>
 
-#include "app/shell_state.h"
+#include "base/shell_state.h"
 #include "platform/files.h"
 #include "platform/system.h"
 #include "text/text.h"
