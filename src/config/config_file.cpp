@@ -1,15 +1,19 @@
 #include "config/config_file.h"
 
 #include <array>
+#include <memory>
 #include <string>
 
 #include "base/log.h"
 #include "base/shell_state.h"
 #include "config/ini_io.h"
 #include "config/mapper_config.h"
+#include "platform/files.h"
 #include "text/text.h"
 
 namespace {
+
+constexpr size_t kCopyChunkBytes = 64 * 1024;
 
 // What a key of a section stores into.
 enum class Field : uint8_t {
@@ -196,10 +200,59 @@ static_assert(kMemoRow + 1 == kConfigKeyCount, "a section holds 125 keys");
 
 }  // namespace
 
+bool configFileNotReadWhole = false;
+
 const char16_t* ConfigKeyName(int i) { return Keys().Row(i).name; }
+
+bool KeepConfigFileCopy() {
+  if (!configFileNotReadWhole || szConfigPath[0] == 0) return true;
+  FileStream* in = fileOps->OpenRead(szConfigPath);
+  if (in == nullptr) {
+    // A file that is gone holds nothing to keep.
+    if (!fileOps->GetAttributes(szConfigPath)) {
+      configFileNotReadWhole = false;
+      return true;
+    }
+    WriteLog(u"[KeepConfigFileCopy(void)] The file that was not read whole cannot be opened: it is not copied");
+    return false;
+  }
+  std::string bytes;
+  std::unique_ptr<char[]> chunk(new char[kCopyChunkBytes]);
+  for (size_t n; (n = fileOps->Read(in, chunk.get(), kCopyChunkBytes)) != 0;) bytes.append(chunk.get(), n);
+  fileOps->Close(in);
+
+  char16_t copyPath[kPathCapacity + 4];
+  CopyText(copyPath, kPathCapacity + 4, szConfigPath);
+  AppendText(copyPath, kPathCapacity + 4, kConfigCopySuffix);
+  FileStream* out = fileOps->CreateReplacement(copyPath);
+  bool ok = out != nullptr;
+  if (ok && !fileOps->Write(out, bytes.data(), bytes.size())) {
+    fileOps->Close(out);
+    ok = false;
+  } else if (ok) {
+    ok = fileOps->CommitReplacement(out);
+  }
+  if (!ok) {
+    WriteLog(u"[KeepConfigFileCopy(void)] The copy of the file that was not read whole cannot be written: no save");
+    return false;
+  }
+  std::u16string line = u"[KeepConfigFileCopy(void)] The file was not read whole: its bytes are kept in ";
+  line += copyPath;
+  WriteLog(line.c_str());
+  configFileNotReadWhole = false;
+  return true;
+}
 
 void IniSave() {
   WriteLog(u"[IniSave(void)] Start");
+  if (szConfigPath[0] == 0) {
+    WriteLog(u"[IniSave(void)] Not saved: the program's path leaves no room for the file's name");
+    return;
+  }
+  if (!KeepConfigFileCopy()) {
+    WriteLog(u"[IniSave(void)] Not saved: the file would lose what was not read");
+    return;
+  }
   WriteLog(u"[IniSave(void)] CIniIO iniIO(szConfigPath, false)");
   CIniIO iniIO(szConfigPath, false);
   std::u16string value;
@@ -244,7 +297,19 @@ void IniSave() {
     WriteKey(iniIO, mapperConfig, kMemoRow, value);
   }
   WriteLogNumber(u"[IniSave(void)] for i => ", count, u" End");
-  // iniIO goes here: the replacement takes the file's place if every write succeeded.
+  switch (iniIO.Finish()) {
+    case CIniIO::Outcome::Replaced:
+      break;
+    case CIniIO::Outcome::NotOpened:
+      WriteLog(u"[IniSave(void)] Not saved: no new file can be written (the file is read-only, or the folder is missing or locked)");
+      break;
+    case CIniIO::Outcome::WriteFailed:
+      WriteLog(u"[IniSave(void)] Not saved: a write failed (the disk may be full); the old file stays");
+      break;
+    case CIniIO::Outcome::CommitFailed:
+      WriteLog(u"[IniSave(void)] Not saved: the new file could not take the old one's place; the old file stays");
+      break;
+  }
 }
 
 bool IniLoadCallback(int32_t& version, const char16_t* section, const char16_t* key, const char16_t* value) {

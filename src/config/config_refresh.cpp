@@ -31,10 +31,21 @@ void IniLoad() {
   CIniIO iniIO(szConfigPath, true);
   int32_t version = 0;
   mapperConfigListIndex = -1;
+  // A file of lines without one section that the list could take (a text
+  // file of some other kind, say) would be rewritten as an empty list.
+  bool sectionRead = false;
+  bool otherLineRead = false;
   WriteLog(u"[IniLoad(void)] iniIO.Read([&version](LPCTSTR section, LPCTSTR key, LPCTSTR value) Start");
-  iniIO.Read([&version](const char16_t* section, const char16_t* key, const char16_t* value) {
+  iniIO.Read([&](const char16_t* section, const char16_t* key, const char16_t* value) {
+    if (section != nullptr) {
+      sectionRead = true;
+    } else if (value == nullptr || (!TextEquals(key, u"version") && !TextEquals(key, u"selected"))) {
+      otherLineRead = true;
+    }
     return IniLoadCallback(version, section, key, value);
   });
+  configFileNotReadWhole = iniIO.NotReadWhole() || (otherLineRead && !sectionRead);
+  if (configFileNotReadWhole) WriteLog(u"[IniLoad(void)] The file was not read whole: it is copied before it is written");
   WriteLog(u"[IniLoad(void)] iniIO.Read([&version](LPCTSTR section, LPCTSTR key, LPCTSTR value) End");
   WriteLog(u"[IniLoad(void)] ChangeMapperConfigListIndex(mapperConfigListIndex)");
   RebuildTip();
@@ -55,6 +66,7 @@ void RefreshMapperConfigs(bool releaseOnly) {
   // An empty path means the program's path left no room for ".ini": no file.
   const bool fileThere = szConfigPath[0] != 0 && fileOps->GetAttributes(szConfigPath);
   if (!fileThere) {
+    configFileNotReadWhole = false;
     WriteLog(
         u"[RefreshMapperConfigs(bool)] End with an error of GetFileAttributesEx(szConfigPath, GetFileExInfoStandard, "
         u"&fileAttrData)");

@@ -89,12 +89,23 @@ CIniIO::CIniIO(const char16_t* path, bool readMode) : readMode(readMode) {
 
 CIniIO::~CIniIO() {
   if (file == nullptr) return;
-  if (readMode || writeFailed) {
-    // A replacement with a failed write is dropped: the old file stays.
+  if (readMode) {
     fileOps->Close(file);
   } else {
-    fileOps->CommitReplacement(file);
+    Finish();
   }
+}
+
+CIniIO::Outcome CIniIO::Finish() {
+  if (file == nullptr || readMode) return Outcome::NotOpened;
+  FileStream* stream = file;
+  file = nullptr;
+  if (writeFailed) {
+    // A replacement with a failed write is dropped: the old file stays.
+    fileOps->Close(stream);
+    return Outcome::WriteFailed;
+  }
+  return fileOps->CommitReplacement(stream) ? Outcome::Replaced : Outcome::CommitFailed;
 }
 
 void CIniIO::Escape(std::u16string& text) {
@@ -125,8 +136,10 @@ bool CIniIO::Unescape(std::u16string& text, const char** message) {
 bool CIniIO::ReadLines(void* context, LineCallback callback) {
   lastResult = true;
   skippingSection = false;
+  notReadWhole = false;
   if (file == nullptr || !readMode) return true;
   if (!block) block.reset(new char[kBlockBytes]);
+  bool atStart = true;
 
   // A line that does not end inside one block is gathered in lineBytes.
   size_t carried = 0;
@@ -137,6 +150,16 @@ bool CIniIO::ReadLines(void* context, LineCallback callback) {
     if (got == 0) break;
     const char* p = block.get();
     const char* end = p + got;
+    if (atStart) {
+      atStart = false;
+      // A block holds far more than three bytes, so a mark lies in the first.
+      const unsigned char* u = reinterpret_cast<const unsigned char*>(p);
+      if (got >= 3 && u[0] == 0xEF && u[1] == 0xBB && u[2] == 0xBF) {
+        p += 3;
+      } else if (got >= 2 && ((u[0] == 0xFF && u[1] == 0xFE) || (u[0] == 0xFE && u[1] == 0xFF))) {
+        notReadWhole = true;
+      }
+    }
     while (p < end) {
       const char* lf = static_cast<const char*>(std::memchr(p, '\n', static_cast<size_t>(end - p)));
       const char* stop = lf != nullptr ? lf : end;
@@ -145,8 +168,8 @@ bool CIniIO::ReadLines(void* context, LineCallback callback) {
         // The whole line lies in this block.
         if (size <= kMaxLineBytes) {
           TakeLine(p, size, context, callback);
-        } else if (p[0] == '[') {
-          skippingSection = true;
+        } else {
+          SkipLongLine(p[0]);
         }
       } else {
         if (!carrying) {
@@ -167,8 +190,8 @@ bool CIniIO::ReadLines(void* context, LineCallback callback) {
         if (lf != nullptr) {
           if (!overlong) {
             TakeLine(lineBytes, carried, context, callback);
-          } else if (lineBytes[0] == '[') {
-            skippingSection = true;
+          } else {
+            SkipLongLine(lineBytes[0]);
           }
           carrying = false;
         }
@@ -180,8 +203,8 @@ bool CIniIO::ReadLines(void* context, LineCallback callback) {
   if (carrying) {
     if (!overlong) {
       TakeLine(lineBytes, carried, context, callback);
-    } else if (lineBytes[0] == '[') {
-      skippingSection = true;
+    } else {
+      SkipLongLine(lineBytes[0]);
     }
   }
   currentSection.clear();
@@ -189,18 +212,30 @@ bool CIniIO::ReadLines(void* context, LineCallback callback) {
   return lastResult;
 }
 
+void CIniIO::SkipLongLine(char first) {
+  notReadWhole = true;
+  if (first == '[') skippingSection = true;
+}
+
 void CIniIO::TakeLine(const char* bytes, size_t size, void* context, LineCallback callback) {
   // The line ends at its first zero byte; then one CR at its end goes.
-  if (const void* zero = std::memchr(bytes, 0, size)) size = static_cast<size_t>(static_cast<const char*>(zero) - bytes);
+  if (const void* zero = std::memchr(bytes, 0, size)) {
+    size = static_cast<size_t>(static_cast<const char*>(zero) - bytes);
+    notReadWhole = true;
+  }
   if (size > 0 && bytes[size - 1] == '\r') --size;
   if (size == 0) return;
   const bool sectionLine = bytes[0] == '[';
-  if (!sectionLine && skippingSection) return;
+  if (!sectionLine && skippingSection) {
+    notReadWhole = true;
+    return;
+  }
 
   size_t length = size;
   if (!WidenAscii(bytes, size, lineText)) {
     converted.clear();
     if (!Utf8ToUtf16(bytes, size, converted)) {
+      notReadWhole = true;
       if (sectionLine) skippingSection = true;
       return;
     }
@@ -222,6 +257,7 @@ void CIniIO::TakeLine(const char* bytes, size_t size, void* context, LineCallbac
     }
     ptrdiff_t unescaped = UnescapeRange(name, nameLength);
     if (unescaped < 0) {
+      notReadWhole = true;
       skippingSection = true;
       return;
     }
@@ -244,7 +280,10 @@ void CIniIO::TakeLine(const char* bytes, size_t size, void* context, LineCallbac
   const char16_t* section = hasCurrentSection ? currentSection.c_str() : nullptr;
   if (equals == nullptr) {
     ptrdiff_t keyLength = UnescapeRange(key, length);
-    if (keyLength < 0) return;
+    if (keyLength < 0) {
+      notReadWhole = true;
+      return;
+    }
     key[keyLength] = 0;
     lastResult = callback(context, section, key, nullptr);
     return;
@@ -253,7 +292,10 @@ void CIniIO::TakeLine(const char* bytes, size_t size, void* context, LineCallbac
   size_t valueLength = static_cast<size_t>(lineText + length - value);
   ptrdiff_t keyLength = UnescapeRange(key, static_cast<size_t>(equals - key));
   ptrdiff_t newValueLength = UnescapeRange(value, valueLength);
-  if (keyLength < 0 || newValueLength < 0) return;
+  if (keyLength < 0 || newValueLength < 0) {
+    notReadWhole = true;
+    return;
+  }
   key[keyLength] = 0;
   value[newValueLength] = 0;
   lastResult = callback(context, section, key, value);

@@ -1,6 +1,7 @@
 #pragma once
 // The text syntax of the configuration file: section lines "[name]" and key
-// lines "key=value", UTF-8 without a byte order mark, CR LF line ends, and
+// lines "key=value", UTF-8 (written without a byte order mark; a mark at the
+// start of the file is passed over when reading), CR LF line ends, and
 // backslash escapes for the characters that carry meaning in the syntax.
 //
 // One instance serves one pass over the whole file: construct in read mode
@@ -68,10 +69,26 @@ class CIniIO {
   // succeeded.
   bool Good() const { return file != nullptr && !writeFailed; }
 
+  // After Read: some bytes of the file reached no callback. A line was
+  // skipped (too long, not UTF-8, an unknown escape, or a key line of a
+  // section that could not be read), a line was cut at a zero byte, or the
+  // file starts with a UTF-16 byte order mark. Rewriting such a file from
+  // what was read would lose what was not.
+  bool NotReadWhole() const { return notReadWhole; }
+
+  // How a write pass ended.
+  enum class Outcome { Replaced, NotOpened, WriteFailed, CommitFailed };
+  // Ends a write pass: the replacement takes the file's place when every
+  // write succeeded, else it is dropped. Later writes are ignored and the
+  // destructor does nothing more.
+  Outcome Finish();
+
  private:
   using LineCallback = bool (*)(void* context, const char16_t* section, const char16_t* key, const char16_t* value);
 
   bool ReadLines(void* context, LineCallback callback);
+  // A line longer than kMaxLineBytes starting with `first` is passed over.
+  void SkipLongLine(char first);
   // Hands one complete line (without its LF) to the callback, if it can be read.
   void TakeLine(const char* bytes, size_t size, void* context, LineCallback callback);
   // Appends the escaped UTF-8 form of `text` to lineOut.
@@ -85,6 +102,7 @@ class CIniIO {
 
   // Reading.
   bool skippingSection = false;  // the last section line could not be read
+  bool notReadWhole = false;
   bool lastResult = true;
   std::unique_ptr<char[]> block;          // one read of the file
   char lineBytes[kMaxLineBytes];          // a line that spans two blocks

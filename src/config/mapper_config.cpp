@@ -2,6 +2,8 @@
 
 #include <cstring>
 
+#include "config/config_file.h"
+
 #include "text/text.h"
 
 const char16_t* const mappingIdNames[kMappingIdCount] = {
@@ -34,4 +36,5 @@ MapperConfig* ActiveMapperConfig() {
 void ResetMapperConfigs() {
   mapperConfigList.clear();
   mapperConfigListIndex = -1;
+  configFileNotReadWhole = false;
 }

@@ -70,6 +70,9 @@ void ExpectSameConfig(const MapperConfig& a, const MapperConfig& b, const std::s
   EXPECT_EQ(a.deltaValue, b.deltaValue) << what;
 }
 
+// A small section that reads cleanly.
+std::string Section(const std::string& name) { return "[" + name + "]\r\njoypadId=1\r\nX-  vk=37\r\n"; }
+
 std::string FixtureBytes() { return ReadFileBytes(std::string(QV_TEST_DATA) + "/one_config_v11.ini"); }
 
 TEST_F(ConfigFileTest, SaveWritesTheFileByteForByte) {
@@ -362,6 +365,170 @@ TEST_F(ConfigFileTest, UnwritableFileKeepsItsContent) {
 
   UseFakeFiles();
   fakeFiles.missingFolders.push_back(u"C:\\Quorvane");
+  IniSave();
+  EXPECT_TRUE(fakeFiles.files.empty());
+}
+
+// Loads the file at kIniPath as the program does at start and saves once, as
+// any menu choice does.
+void LoadAndSave() {
+  RefreshMapperConfigs(false);
+  ChangeMapperConfigListIndex(mapperConfigListIndex);
+}
+
+bool TraceHas(const std::string& part) {
+  for (const std::string& line : TraceLines()) {
+    if (line.find(part) != std::string::npos) return true;
+  }
+  return false;
+}
+
+const std::u16string kCopyPath = kIniPath + u".bak";
+
+// A file the load could not take whole is copied before the first save
+// rewrites it, and only then; a clean file never gets a copy.
+TEST_F(ConfigFileTest, AFileNotReadWholeIsCopiedBeforeItIsRewritten) {
+  const std::string section = Section("A");
+  const struct {
+    const char* what;
+    std::string bytes;
+    bool copied;
+    size_t configs;  // what the load takes
+  } cases[] = {
+      {"UTF-16 LE", std::string("\xFF\xFEv\0e\0r\0=\0" "1\0\r\0\n\0", 16), true, 0},
+      {"UTF-16 BE", std::string("\xFE\xFF\0v\0e\0r\0=\0" "1\0\r\0\n", 16), true, 0},
+      {"invalid UTF-8", section + "memo=\xC3(\r\n", true, 1},
+      {"over-long line", section + "memo=" + std::string(3000, 'm') + "\r\n", true, 1},
+      {"bad escape", section + "memo=a\\tb\r\n", true, 1},
+      {"unreadable section", "version=11\r\nselected=0\r\n[\xFF]\r\njoypadId=1\r\n" + section, true, 1},
+      {"lines but no section", "Some notes\r\nabout=the pad\r\n", true, 0},
+      {"clean", "version=11\r\nselected=0\r\n" + section, false, 1},
+      {"clean with a byte order mark", "\xEF\xBB\xBFversion=11\r\nselected=0\r\n" + section, false, 1},
+      {"clean and empty", "", false, 0},
+      {"clean, no configurations", "version=11\r\nselected=-1\r\n", false, 0},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    StartProgramOnFakes();
+    StartTrace();
+    fakeFiles.files[kIniPath].bytes = c.bytes;
+    LoadAndSave();
+    EXPECT_EQ(mapperConfigList.size(), c.configs);
+    EXPECT_EQ(fakeFiles.Bytes(kIniPath).substr(0, 12), "version=11\r\n");
+    EXPECT_EQ(fakeFiles.Exists(kCopyPath), c.copied);
+    if (!c.copied) continue;
+    EXPECT_EQ(fakeFiles.Bytes(kCopyPath), c.bytes);
+    EXPECT_TRUE(TraceHas("its bytes are kept in C:\\Quorvane\\quorvane.exe.ini.bak"));
+    // The rewritten file is clean: later saves leave the copy alone.
+    fakeFiles.files[kCopyPath].bytes = "kept";
+    LoadAndSave();
+    EXPECT_EQ(fakeFiles.Bytes(kCopyPath), "kept");
+  }
+}
+
+TEST_F(ConfigFileTest, WithoutItsCopyAFileNotReadWholeIsNotRewritten) {
+  const std::string bytes = Section("A") + "memo=\xC3(\r\n";
+  // The copy cannot be written: the old copy's place is read-only.
+  StartTrace();
+  fakeFiles.files[kIniPath].bytes = bytes;
+  fakeFiles.files[kCopyPath] = FakeFile{"older copy", true};
+  LoadAndSave();
+  EXPECT_EQ(fakeFiles.Bytes(kIniPath), bytes);
+  EXPECT_EQ(fakeFiles.Bytes(kCopyPath), "older copy");
+  EXPECT_TRUE(TraceHas("[IniSave(void)] Not saved: the file would lose what was not read"));
+
+  // Once the copy can be made, the save goes through.
+  fakeFiles.files[kCopyPath].readOnly = false;
+  ChangeMapperConfigListIndex(0);
+  EXPECT_EQ(fakeFiles.Bytes(kCopyPath), bytes);
+  EXPECT_NE(fakeFiles.Bytes(kIniPath), bytes);
+  EXPECT_EQ(mapperConfigList.size(), 1u);
+}
+
+// The Delete command removes a section from the file before it saves; the
+// copy comes before that too.
+TEST_F(ConfigFileTest, KeepConfigFileCopyRunsOnceAndOnlyWhenNeeded) {
+  fakeFiles.files[kIniPath].bytes = "plain";
+  EXPECT_TRUE(KeepConfigFileCopy());
+  EXPECT_FALSE(fakeFiles.Exists(kCopyPath));
+  configFileNotReadWhole = true;
+  EXPECT_TRUE(KeepConfigFileCopy());
+  EXPECT_EQ(fakeFiles.Bytes(kCopyPath), "plain");
+  EXPECT_FALSE(configFileNotReadWhole);
+  // A file that is gone leaves nothing to keep.
+  fakeFiles.files.clear();
+  configFileNotReadWhole = true;
+  EXPECT_TRUE(KeepConfigFileCopy());
+  EXPECT_FALSE(fakeFiles.Exists(kCopyPath));
+}
+
+TEST_F(ConfigFileTest, AFileWithAByteOrderMarkKeepsItsMappingsThroughASave) {
+  const std::string fixture = FixtureBytes();
+  fakeFiles.files[kIniPath].bytes = "\xEF\xBB\xBF" + fixture;
+  LoadAndSave();
+  ASSERT_EQ(mapperConfigList.size(), 1u);
+  ExpectSameConfig(mapperConfigList[0], FixtureConfig(), "with a byte order mark");
+  EXPECT_EQ(fakeFiles.Bytes(kIniPath), fixture);
+}
+
+// Each way a save can fail writes one line that says why.
+TEST_F(ConfigFileTest, AFailedSaveTracesWhy) {
+  const struct {
+    const char* what;
+    std::function<void()> fault;
+    const char* line;
+  } cases[] = {
+      {"read-only", [] { fakeFiles.files[kIniPath].readOnly = true; }, "Not saved: no new file can be written"},
+      {"write", [] { fakeFiles.failWritesTo = kIniPath; }, "Not saved: a write failed"},
+      {"commit", [] { fakeFiles.failCommit = true; }, "Not saved: the new file could not take the old one's place"},
+      {"no path", [] { szConfigPath[0] = 0; }, "Not saved: the program's path leaves no room"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    StartProgramOnFakes();
+    StartTrace();
+    fakeFiles.files[kIniPath].bytes = "old";
+    mapperConfigList.push_back(NewMapperConfig(u"A"));
+    c.fault();
+    IniSave();
+    EXPECT_EQ(fakeFiles.Bytes(kIniPath), "old");
+    size_t notSaved = 0;
+    for (const std::string& line : TraceLines()) notSaved += line.find("Not saved") != std::string::npos;
+    EXPECT_EQ(notSaved, 1u);
+    EXPECT_TRUE(TraceHas(c.line));
+  }
+  // A save that goes through says nothing of the kind.
+  StartProgramOnFakes();
+  StartTrace();
+  IniSave();
+  EXPECT_FALSE(TraceHas("Not saved"));
+}
+
+// Where the folder takes no new file, a writable file is rewritten in place;
+// a read-only one still is not.
+TEST_F(ConfigFileTest, ALockedFolderRewritesAWritableFileInPlace) {
+  fakeFiles.lockedFolders.push_back(u"C:\\Quorvane");
+  fakeFiles.files[kIniPath].bytes = "old";
+  mapperConfigList.push_back(FixtureConfig());
+  mapperConfigListIndex = 0;
+  IniSave();
+  EXPECT_EQ(fakeFiles.Bytes(kIniPath), FixtureBytes());
+  EXPECT_EQ(fakeFiles.files.size(), 1u);
+
+  // A fault before the commit leaves the file as it was.
+  fakeFiles.files[kIniPath].bytes = "old";
+  fakeFiles.writeCount = 0;
+  fakeFiles.failWriteNumber = 5;
+  IniSave();
+  EXPECT_EQ(fakeFiles.Bytes(kIniPath), "old");
+
+  fakeFiles.failWriteNumber = 0;
+  fakeFiles.files[kIniPath].readOnly = true;
+  IniSave();
+  EXPECT_EQ(fakeFiles.Bytes(kIniPath), "old");
+
+  // No file yet: nothing can be made.
+  fakeFiles.files.clear();
   IniSave();
   EXPECT_TRUE(fakeFiles.files.empty());
 }

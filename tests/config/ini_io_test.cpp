@@ -64,7 +64,8 @@ TEST_F(IniIOTest, ReadsLinesIntoCallbacks) {
       {"LF alone", "[s]\nk=v\n", {"[s]", "s:k=v"}},
       {"inner CR stays", "a\rb=c\r\n", {"-:a\rb=c"}},
       {"only one CR goes", "a=b\r\r\n", {"-:a=b\r"}},
-      {"byte order mark is a character", "\xEF\xBB\xBFversion=11\r\n", {"-:\xEF\xBB\xBFversion=11"}},
+      {"byte order mark passed over", "\xEF\xBB\xBFversion=11\r\n", {"-:version=11"}},
+      {"byte order mark only at the start", "a=1\r\n\xEF\xBB\xBF" "b=2\r\n", {"-:a=1", "-:\xEF\xBB\xBF" "b=2"}},
       {"white space kept", " key = value \r\n", {"-: key = value "}},
       {"no comments", ";note\r\n", {"-:;note"}},
       {"keys before and after sections", "t=1\r\n[A]\r\nk=2\r\n[B]\r\nk=3\r\n",
@@ -90,6 +91,47 @@ TEST_F(IniIOTest, ReadsLinesIntoCallbacks) {
   };
   for (const ReadCase& c : cases) {
     EXPECT_EQ(ReadEvents(c.bytes), c.events) << c.what;
+  }
+}
+
+// Whatever reaches no callback makes the file "not read whole", so that it
+// is copied before a save rewrites it from the part that was read.
+TEST_F(IniIOTest, TellsWhenSomethingWasNotRead) {
+  const std::string longLine = "k=" + std::string(3000, 'v');
+  std::string nearlyOneBlock;  // short lines up to just before the end of the first read
+  while (nearlyOneBlock.size() < 65530) nearlyOneBlock += "a=1\r\n";
+  const std::pair<const char*, std::string> notWhole[] = {
+      {"invalid UTF-8", "[s]\r\na=\xC3\r\n"},
+      {"invalid UTF-8 section", "[\xFF]\r\n"},
+      {"overlong line", "[s]\r\n" + longLine + "\r\n"},
+      {"overlong last line", "[s]\r\n" + longLine},
+      {"overlong line across blocks", nearlyOneBlock + longLine + "\r\n"},
+      {"unknown escape in a key", "[s]\r\na\\q=1\r\n"},
+      {"unknown escape in a key without value", "[s]\r\na\\q\r\n"},
+      {"unknown escape in a section", "[a\\q]\r\n"},
+      {"keys of an unreadable section", "[\xFF]\r\nk=1\r\n"},
+      {"zero byte", std::string("a\0b=1\r\n", 7)},
+      {"UTF-16 LE", std::string("\xFF\xFE[\0s\0]\0\r\0\n\0", 12)},
+      {"UTF-16 BE", std::string("\xFE\xFF\0[\0s\0]\0\r\0\n", 12)},
+  };
+  for (const auto& c : notWhole) {
+    fakeFiles.files[kPath].bytes = c.second;
+    CIniIO iniIO(kPath.c_str(), true);
+    iniIO.Read([](const char16_t*, const char16_t*, const char16_t*) { return true; });
+    EXPECT_TRUE(iniIO.NotReadWhole()) << c.first;
+  }
+  const std::pair<const char*, std::string> whole[] = {
+      {"empty", ""},
+      {"blank lines", "\r\n\n"},
+      {"byte order mark", "\xEF\xBB\xBF[s]\r\nk=1\r\n"},
+      {"keys before sections and lines without equals", "x=1\r\n[s]\r\nk\r\n"},
+      {"backslash at the end", "[s]\r\nk=a\\\r\n"},
+  };
+  for (const auto& c : whole) {
+    fakeFiles.files[kPath].bytes = c.second;
+    CIniIO iniIO(kPath.c_str(), true);
+    iniIO.Read([](const char16_t*, const char16_t*, const char16_t*) { return true; });
+    EXPECT_FALSE(iniIO.NotReadWhole()) << c.first;
   }
 }
 

@@ -10,7 +10,7 @@ FakeFiles fakeFiles;
 
 namespace {
 
-enum class StreamKind { Read, Append, Replacement };
+enum class StreamKind { Read, Append, Replacement, InPlace };
 
 struct FakeStream {
   StreamKind kind;
@@ -27,14 +27,21 @@ void Record(FileOp op, const std::u16string& path, size_t size, bool result) {
   if (fakeFiles.recordCalls) fakeFiles.calls.push_back(FileCall{op, path, size, result});
 }
 
-bool InMissingFolder(const std::u16string& path) {
-  for (const std::u16string& folder : fakeFiles.missingFolders) {
+bool InFolderOf(const std::vector<std::u16string>& folders, const std::u16string& path) {
+  for (const std::u16string& folder : folders) {
     if (path.size() > folder.size() && path.compare(0, folder.size(), folder) == 0 &&
         (path[folder.size()] == u'\\' || path[folder.size()] == u'/')) {
       return true;
     }
   }
   return false;
+}
+
+bool InMissingFolder(const std::u16string& path) { return InFolderOf(fakeFiles.missingFolders, path); }
+
+// No new entry can be made at `path`.
+bool CannotCreate(const std::u16string& path) {
+  return InMissingFolder(path) || InFolderOf(fakeFiles.lockedFolders, path);
 }
 
 bool FakeGetAttributes(const char16_t* path) {
@@ -53,7 +60,7 @@ FileStream* FakeOpenRead(const char16_t* path) {
 
 FileStream* FakeOpenAppend(const char16_t* path) {
   auto it = fakeFiles.files.find(path);
-  bool result = it != fakeFiles.files.end() ? !it->second.readOnly : !InMissingFolder(path);
+  bool result = it != fakeFiles.files.end() ? !it->second.readOnly : !CannotCreate(path);
   Record(FileOp::OpenAppend, path, 0, result);
   if (!result) return nullptr;
   ++fakeFiles.openStreams;
@@ -62,12 +69,16 @@ FileStream* FakeOpenAppend(const char16_t* path) {
 
 FileStream* FakeCreateReplacement(const char16_t* path) {
   auto it = fakeFiles.files.find(path);
-  bool result = it != fakeFiles.files.end() ? !it->second.readOnly : !InMissingFolder(path);
+  const bool exists = it != fakeFiles.files.end();
+  const std::u16string temporary = FakeReplacementPath(path);
+  const bool inPlace = exists && !it->second.readOnly && CannotCreate(temporary);
+  bool result = exists ? !it->second.readOnly && (inPlace || !CannotCreate(temporary)) : !CannotCreate(temporary);
   Record(FileOp::CreateReplacement, path, 0, result);
   if (!result) return nullptr;
-  std::u16string temporary = FakeReplacementPath(path);
-  FakeFile* file = &(fakeFiles.files[temporary] = FakeFile());
   ++fakeFiles.openStreams;
+  // Bytes of an in-place rewrite wait in an entry outside the file system.
+  if (inPlace) return AsStream(new FakeStream{StreamKind::InPlace, path, std::u16string(), new FakeFile()});
+  FakeFile* file = &(fakeFiles.files[temporary] = FakeFile());
   return AsStream(new FakeStream{StreamKind::Replacement, path, temporary, file});
 }
 
@@ -89,7 +100,8 @@ size_t FakeRead(FileStream* file, void* buffer, size_t size) {
 bool FakeWrite(FileStream* file, const void* data, size_t size) {
   FakeStream* stream = AsFake(file);
   ++fakeFiles.writeCount;
-  bool result = stream->kind != StreamKind::Read && fakeFiles.writeCount != fakeFiles.failWriteNumber;
+  bool result = stream->kind != StreamKind::Read && fakeFiles.writeCount != fakeFiles.failWriteNumber &&
+                stream->path != fakeFiles.failWritesTo;
   if (result) stream->file->bytes.append(static_cast<const char*>(data), size);
   Record(FileOp::Write, stream->path, size, result);
   return result;
@@ -103,13 +115,15 @@ bool FakeFlush(FileStream* file) {
 
 void Drop(FakeStream* stream) {
   if (stream->kind == StreamKind::Replacement) fakeFiles.files.erase(stream->bytesAt);
+  if (stream->kind == StreamKind::InPlace) delete stream->file;
   --fakeFiles.openStreams;
   delete stream;
 }
 
 bool FakeCommitReplacement(FileStream* file) {
   FakeStream* stream = AsFake(file);
-  bool result = stream->kind == StreamKind::Replacement && !fakeFiles.failFlush && !fakeFiles.failCommit;
+  bool result = (stream->kind == StreamKind::Replacement || stream->kind == StreamKind::InPlace) &&
+                !fakeFiles.failFlush && !fakeFiles.failCommit;
   Record(FileOp::Commit, stream->path, 0, result);
   if (result) fakeFiles.files[stream->path].bytes = std::move(stream->file->bytes);
   Drop(stream);

@@ -1,7 +1,9 @@
 #pragma once
 // An in-memory file system for tests: paths map to bytes, every operation is
 // recorded, and faults are injected on request. A replacement is a real
-// temporary entry ("<path>.tmp") until it is committed or dropped. Streams
+// temporary entry ("<path>.tmp") until it is committed or dropped; in a
+// locked folder, where no new entry can be made, an existing writable file is
+// rewritten in place at the commit instead. Streams
 // keep their entry: a test must not remove it, or replace fakeFiles, while a
 // stream on it is open.
 #include <cstddef>
@@ -29,7 +31,10 @@ struct FakeFiles {
   std::map<std::u16string, FakeFile> files;
   // Folders that do not exist: nothing can be created below them.
   std::vector<std::u16string> missingFolders;
+  // Folders where no new file can be created; files already there can be written.
+  std::vector<std::u16string> lockedFolders;
   int failWriteNumber = 0;  // the Nth Write call from now on (1-based) fails; 0: none
+  std::u16string failWritesTo;  // every Write to a stream of this path (or replacing it) fails
   bool failCommit = false;  // CommitReplacement fails (after its flush)
   bool failFlush = false;   // every Flush fails, and so every commit
   bool recordCalls = true;  // benchmarks switch the call list off

@@ -1,7 +1,11 @@
 // Real files for native runs. Streams keep their own buffer over a file
-// descriptor. A replacement is a temporary file in the target's folder that
-// is synced and renamed over the target, then the folder is synced, so the
-// target is always either the old file or the whole new one.
+// descriptor. A replacement is the temporary file "<target>.tmp" in the
+// target's folder, synced and renamed over the target, then the folder is
+// synced, so the target is always either the old file or the whole new one,
+// and a save cut short leaves only that one temporary file, which the next
+// save replaces. Where the folder takes no new file but the target can be
+// written, the new bytes are kept in memory and written over the target in
+// one pass at the commit.
 #include <errno.h>
 #include <fcntl.h>
 #include <sys/stat.h>
@@ -23,6 +27,7 @@ constexpr size_t kBufferBytes = 64 * 1024;
 struct PosixStream {
   int fd = -1;
   bool replacement = false;
+  bool inPlace = false;    // a replacement written over the target itself
   bool failed = false;     // a write failed: a replacement must not be committed
   std::string path;        // the target of a replacement
   std::string temporary;   // the replacement's own file
@@ -101,7 +106,8 @@ FileStream* PosixCreateReplacement(const char16_t* path) {
   if (!NativePath(path, native)) return nullptr;
   mode_t mode = 0666;
   struct stat st;
-  if (::stat(native.c_str(), &st) == 0) {
+  const bool exists = ::stat(native.c_str(), &st) == 0;
+  if (exists) {
     // The program runs as root in some places, where the permission check
     // would let every write through: a file without its owner's write bit is
     // read-only for this program.
@@ -112,15 +118,25 @@ FileStream* PosixCreateReplacement(const char16_t* path) {
     ::umask(mask);
     mode = 0666 & ~mask;
   }
-  std::string temporary = native + ".XXXXXX";
-  int fd = ::mkstemp(&temporary[0]);
-  if (fd < 0) return nullptr;
-  ::fchmod(fd, mode);
+  std::string temporary = native + ".tmp";
+  ::unlink(temporary.c_str());
+  int fd = ::open(temporary.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, mode);
+  bool inPlace = false;
+  if (fd < 0) {
+    if (!exists) return nullptr;
+    // The folder takes no new file: write over the target, if it lets us.
+    fd = ::open(native.c_str(), O_WRONLY | O_CLOEXEC);
+    if (fd < 0) return nullptr;
+    inPlace = true;
+  } else {
+    ::fchmod(fd, mode);
+  }
   PosixStream* stream = new PosixStream;
   stream->fd = fd;
   stream->replacement = true;
+  stream->inPlace = inPlace;
   stream->path = native;
-  stream->temporary = temporary;
+  if (!inPlace) stream->temporary = temporary;
   return AsStream(stream);
 }
 
@@ -136,6 +152,11 @@ size_t PosixRead(FileStream* file, void* buffer, size_t size) {
 bool PosixWrite(FileStream* file, const void* data, size_t size) {
   PosixStream* stream = AsPosix(file);
   if (stream->failed) return false;
+  if (stream->inPlace) {
+    // Nothing touches the target before the commit.
+    stream->buffer.append(static_cast<const char*>(data), size);
+    return true;
+  }
   if (stream->buffer.size() + size > kBufferBytes && !PushBuffer(stream)) return false;
   if (size >= kBufferBytes) {
     if (!WriteAll(stream->fd, static_cast<const char*>(data), size)) stream->failed = true;
@@ -146,12 +167,25 @@ bool PosixWrite(FileStream* file, const void* data, size_t size) {
   return true;
 }
 
-bool PosixFlush(FileStream* file) { return PushBuffer(AsPosix(file)); }
+bool PosixFlush(FileStream* file) {
+  PosixStream* stream = AsPosix(file);
+  return stream->inPlace ? !stream->failed : PushBuffer(stream);
+}
 
 void Release(PosixStream* stream, bool removeTemporary) {
   if (stream->fd >= 0) ::close(stream->fd);
-  if (removeTemporary && stream->replacement) ::unlink(stream->temporary.c_str());
+  if (removeTemporary && stream->replacement && !stream->inPlace) ::unlink(stream->temporary.c_str());
   delete stream;
+}
+
+// Writes the whole new content over the target and cuts it there.
+bool CommitInPlace(PosixStream* stream) {
+  bool ok = !stream->failed && WriteAll(stream->fd, stream->buffer.data(), stream->buffer.size()) &&
+            ::ftruncate(stream->fd, static_cast<off_t>(stream->buffer.size())) == 0 && ::fsync(stream->fd) == 0;
+  ok = ::close(stream->fd) == 0 && ok;
+  stream->fd = -1;
+  Release(stream, false);
+  return ok;
 }
 
 bool PosixCommitReplacement(FileStream* file) {
@@ -160,6 +194,7 @@ bool PosixCommitReplacement(FileStream* file) {
     Release(stream, false);
     return false;
   }
+  if (stream->inPlace) return CommitInPlace(stream);
   bool ok = PushBuffer(stream) && ::fsync(stream->fd) == 0;
   ok = ::close(stream->fd) == 0 && ok;
   stream->fd = -1;

@@ -1,7 +1,12 @@
 // Real files on Win32. Streams keep their own buffer over a file handle. A
-// replacement is a temporary file in the target's folder that is flushed to
-// disk and moved over the target, so the target is always either the old
-// file or the whole new one.
+// replacement is the temporary file "<target>.tmp" in the target's folder,
+// flushed to disk and put in the target's place with ReplaceFileW (which
+// keeps the target's attributes, security descriptor and identity), or moved
+// there when there is no target yet; the target is always either the old
+// file or the whole new one, and a save cut short leaves only that one
+// temporary file, which the next save replaces. Where the folder takes no
+// new file but the target can be written, the new bytes are kept in memory
+// and written over the target in one pass at the commit.
 #include <windows.h>
 
 #include <string>
@@ -17,6 +22,7 @@ constexpr DWORD kShareAll = FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELE
 struct Win32Stream {
   HANDLE handle = INVALID_HANDLE_VALUE;
   bool replacement = false;
+  bool inPlace = false;     // a replacement written over the target itself
   bool failed = false;
   std::wstring path;       // the target of a replacement
   std::wstring temporary;  // the replacement's own file
@@ -69,25 +75,29 @@ FileStream* Win32CreateReplacement(const char16_t* path) {
   if (path == nullptr || path[0] == 0) return nullptr;
   std::wstring target = Wide(path);
   DWORD attributes = GetFileAttributesW(target.c_str());
-  if (attributes != INVALID_FILE_ATTRIBUTES &&
-      (attributes & (FILE_ATTRIBUTE_READONLY | FILE_ATTRIBUTE_DIRECTORY)) != 0) {
-    return nullptr;
-  }
-  size_t slash = target.find_last_of(L"\\/");
-  std::wstring folder = slash == std::wstring::npos ? std::wstring(L".") : target.substr(0, slash + 1);
-  wchar_t temporary[MAX_PATH];
-  // Creates a new empty file with a unique name in the target's folder.
-  if (GetTempFileNameW(folder.c_str(), L"qv", 0, temporary) == 0) return nullptr;
-  HANDLE handle = CreateFileW(temporary, GENERIC_WRITE, kShareAll, nullptr, CREATE_ALWAYS, FILE_ATTRIBUTE_NORMAL, nullptr);
+  const bool exists = attributes != INVALID_FILE_ATTRIBUTES;
+  if (exists && (attributes & (FILE_ATTRIBUTE_READONLY | FILE_ATTRIBUTE_DIRECTORY)) != 0) return nullptr;
+  std::wstring temporary = target + L".tmp";
+  // A save cut short leaves its temporary file, possibly with attributes
+  // (hidden, read-only) under which it could not be created again.
+  SetFileAttributesW(temporary.c_str(), FILE_ATTRIBUTE_NORMAL);
+  DeleteFileW(temporary.c_str());
+  HANDLE handle =
+      CreateFileW(temporary.c_str(), GENERIC_WRITE, kShareAll, nullptr, CREATE_NEW, FILE_ATTRIBUTE_NORMAL, nullptr);
+  bool inPlace = false;
   if (handle == INVALID_HANDLE_VALUE) {
-    DeleteFileW(temporary);
-    return nullptr;
+    if (!exists) return nullptr;
+    // The folder takes no new file: write over the target, if it lets us.
+    handle = CreateFileW(target.c_str(), GENERIC_WRITE, kShareAll, nullptr, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
+    if (handle == INVALID_HANDLE_VALUE) return nullptr;
+    inPlace = true;
   }
   Win32Stream* stream = new Win32Stream;
   stream->handle = handle;
   stream->replacement = true;
+  stream->inPlace = inPlace;
   stream->path = target;
-  stream->temporary = temporary;
+  if (!inPlace) stream->temporary = temporary;
   return AsStream(stream);
 }
 
@@ -101,6 +111,11 @@ size_t Win32Read(FileStream* file, void* buffer, size_t size) {
 bool Win32Write(FileStream* file, const void* data, size_t size) {
   Win32Stream* stream = AsWin32(file);
   if (stream->failed) return false;
+  if (stream->inPlace) {
+    // Nothing touches the target before the commit.
+    stream->buffer.append(static_cast<const char*>(data), size);
+    return true;
+  }
   if (stream->buffer.size() + size > kBufferBytes && !PushBuffer(stream)) return false;
   if (size >= kBufferBytes) {
     if (!WriteAll(stream->handle, static_cast<const char*>(data), size)) stream->failed = true;
@@ -111,12 +126,42 @@ bool Win32Write(FileStream* file, const void* data, size_t size) {
   return true;
 }
 
-bool Win32Flush(FileStream* file) { return PushBuffer(AsWin32(file)); }
+bool Win32Flush(FileStream* file) {
+  Win32Stream* stream = AsWin32(file);
+  return stream->inPlace ? !stream->failed : PushBuffer(stream);
+}
 
 void Release(Win32Stream* stream, bool removeTemporary) {
   if (stream->handle != INVALID_HANDLE_VALUE) CloseHandle(stream->handle);
-  if (removeTemporary && stream->replacement) DeleteFileW(stream->temporary.c_str());
+  if (removeTemporary && stream->replacement && !stream->inPlace) DeleteFileW(stream->temporary.c_str());
   delete stream;
+}
+
+// Writes the whole new content over the target and cuts it there.
+bool CommitInPlace(Win32Stream* stream) {
+  bool ok = !stream->failed && WriteAll(stream->handle, stream->buffer.data(), stream->buffer.size()) &&
+            SetEndOfFile(stream->handle) != 0 && FlushFileBuffers(stream->handle) != 0;
+  ok = CloseHandle(stream->handle) != 0 && ok;
+  stream->handle = INVALID_HANDLE_VALUE;
+  Release(stream, false);
+  return ok;
+}
+
+// Puts the flushed and closed temporary file in the target's place.
+bool PutInPlace(const Win32Stream* stream) {
+  const wchar_t* target = stream->path.c_str();
+  const wchar_t* temporary = stream->temporary.c_str();
+  if (GetFileAttributesW(target) == INVALID_FILE_ATTRIBUTES) {
+    return MoveFileExW(temporary, target, MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH) != 0;
+  }
+  // ReplaceFileW keeps the target's attributes; set them on the new file as
+  // well, for file systems where the replacement does not carry them over.
+  const DWORD kept = GetFileAttributesW(target) &
+                     (FILE_ATTRIBUTE_HIDDEN | FILE_ATTRIBUTE_SYSTEM | FILE_ATTRIBUTE_NOT_CONTENT_INDEXED |
+                      FILE_ATTRIBUTE_ARCHIVE);
+  if (kept != 0) SetFileAttributesW(temporary, kept);
+  return ReplaceFileW(target, temporary, nullptr, REPLACEFILE_IGNORE_MERGE_ERRORS | REPLACEFILE_IGNORE_ACL_ERRORS,
+                      nullptr, nullptr) != 0;
 }
 
 bool Win32CommitReplacement(FileStream* file) {
@@ -125,11 +170,11 @@ bool Win32CommitReplacement(FileStream* file) {
     Release(stream, false);
     return false;
   }
+  if (stream->inPlace) return CommitInPlace(stream);
   bool ok = PushBuffer(stream) && FlushFileBuffers(stream->handle) != 0;
   ok = CloseHandle(stream->handle) != 0 && ok;
   stream->handle = INVALID_HANDLE_VALUE;
-  ok = ok && MoveFileExW(stream->temporary.c_str(), stream->path.c_str(),
-                         MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH) != 0;
+  ok = ok && PutInPlace(stream);
   Release(stream, !ok);
   return ok;
 }
