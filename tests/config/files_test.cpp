@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 #include <signal.h>
+#include <fcntl.h>
 #include <sys/mount.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
@@ -149,6 +150,60 @@ TEST_F(PosixFilesTest, SaveIntoAFullFileSystemKeepsTheOldFile) {
   IniSave();
   EXPECT_NE(ReadFileBytes(target), old);
   EXPECT_EQ(FilesIn(mountPoint), 1u);
+}
+
+TEST_F(PosixFilesTest, TheTemporaryFileHasOneFixedNameThatTheNextSaveReplaces) {
+  const auto target = dir.path() / "a.ini";
+  const auto temporary = dir.path() / "a.ini.tmp";
+  WriteFileBytes(target, "old");
+  WriteFileBytes(temporary, "left by a save cut short");
+  ::chmod(temporary.c_str(), 0444);
+  FileStream* file = fileOps->CreateReplacement(target.u16string().c_str());
+  ASSERT_NE(file, nullptr);
+  EXPECT_EQ(ReadFileBytes(temporary), "");
+  EXPECT_TRUE(fileOps->Write(file, "new", 3));
+  EXPECT_TRUE(fileOps->CommitReplacement(file));
+  EXPECT_EQ(ReadFileBytes(target), "new");
+  EXPECT_EQ(FilesIn(dir.path()), 1u);
+}
+
+TEST_F(PosixFilesTest, AFolderThatTakesNoNewFileGetsTheFileRewrittenInPlace) {
+  const auto mountPoint = dir.path() / "full";
+  std::filesystem::create_directory(mountPoint);
+  const auto target = mountPoint / "a.ini";
+  WriteFileBytes(target, "old");
+  // Two inodes: the folder and the file; no further file can be created.
+  if (::mount("tmpfs", mountPoint.c_str(), "tmpfs", 0, "size=64k,nr_inodes=2") != 0) {
+    GTEST_SKIP() << "cannot mount a tmpfs here (" << std::strerror(errno) << ")";
+  }
+  struct Unmount {
+    std::string path;
+    ~Unmount() { ::umount2(path.c_str(), MNT_DETACH); }
+  } unmount{mountPoint.string()};
+  WriteFileBytes(target, std::string(100, 'o'));
+  ASSERT_EQ(ReadFileBytes(target), std::string(100, 'o'));
+  ASSERT_LT(::open((mountPoint / "other").c_str(), O_WRONLY | O_CREAT | O_EXCL, 0644), 0);
+
+  FileStream* file = fileOps->CreateReplacement(target.u16string().c_str());
+  ASSERT_NE(file, nullptr);
+  EXPECT_TRUE(fileOps->Write(file, "new", 3));
+  EXPECT_EQ(ReadFileBytes(target), std::string(100, 'o'));  // nothing touched before the commit
+  EXPECT_TRUE(fileOps->CommitReplacement(file));
+  EXPECT_EQ(ReadFileBytes(target), "new");
+  EXPECT_EQ(FilesIn(mountPoint), 1u);
+
+  // A dropped rewrite leaves the file as it was.
+  file = fileOps->CreateReplacement(target.u16string().c_str());
+  ASSERT_NE(file, nullptr);
+  fileOps->Write(file, "dropped", 7);
+  fileOps->Close(file);
+  EXPECT_EQ(ReadFileBytes(target), "new");
+
+  // The read-only rule holds here as well.
+  ::chmod(target.c_str(), 0444);
+  EXPECT_EQ(fileOps->CreateReplacement(target.u16string().c_str()), nullptr);
+  // No file to write over: nothing is saved.
+  EXPECT_EQ(fileOps->CreateReplacement((mountPoint / "b.ini").u16string().c_str()), nullptr);
 }
 
 TEST_F(PosixFilesTest, KilledInTheMiddleOfSavesNeverLeavesAShortFile) {

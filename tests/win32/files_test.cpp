@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <cstring>
 #include <string>
 
 #include "platform/win32/win32_platform.h"
@@ -47,6 +48,34 @@ TEST(Win32FilesTest, ReplacementTakesThePlaceOfTheTarget) {
   EXPECT_TRUE(ops->CommitReplacement(file));
   EXPECT_EQ(ReadFileBytes(fresh), "x");
   EXPECT_EQ(FilesIn(dir.path()), 2u);
+}
+
+// The replacement keeps what the user set on the file, and its one fixed
+// temporary name is free again whatever a save cut short left there.
+TEST(Win32FilesTest, ReplacementKeepsAttributesAndReusesTheTemporaryName) {
+  const FileOps* ops = Win32FileOps();
+  TempDir dir;
+  const auto target = dir.path() / "a.ini";
+  const auto temporary = dir.path() / "a.ini.tmp";
+  WriteFileBytes(target, "old");
+  const DWORD wanted = FILE_ATTRIBUTE_HIDDEN | FILE_ATTRIBUTE_SYSTEM | FILE_ATTRIBUTE_NOT_CONTENT_INDEXED;
+  ASSERT_TRUE(SetFileAttributesW(target.wstring().c_str(), wanted));
+  // What the file system keeps of them (Wine keeps hidden and system only).
+  const DWORD set = GetFileAttributesW(target.wstring().c_str()) & wanted;
+  ASSERT_NE(set & FILE_ATTRIBUTE_HIDDEN, 0u);
+  WriteFileBytes(temporary, "left by a save cut short");
+  ASSERT_TRUE(SetFileAttributesW(temporary.wstring().c_str(), FILE_ATTRIBUTE_HIDDEN | FILE_ATTRIBUTE_READONLY));
+
+  for (const char* bytes : {"new", "newer"}) {
+    FileStream* file = ops->CreateReplacement(target.u16string().c_str());
+    ASSERT_NE(file, nullptr) << bytes;
+    EXPECT_TRUE(ops->Write(file, bytes, strlen(bytes)));
+    EXPECT_TRUE(ops->CommitReplacement(file));
+    EXPECT_EQ(ReadFileBytes(target), bytes);
+    EXPECT_EQ(GetFileAttributesW(target.wstring().c_str()) & set, set) << bytes;
+    EXPECT_EQ(FilesIn(dir.path()), 1u) << bytes;
+  }
+  SetFileAttributesW(target.wstring().c_str(), FILE_ATTRIBUTE_NORMAL);
 }
 
 TEST(Win32FilesTest, ReadOnlyTargetIsLeftAlone) {
