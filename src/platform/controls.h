@@ -33,6 +33,10 @@ struct ControlOps {
   void (*ListReset)(WindowHandle dialog, int id);
   // CB_ADDSTRING: appended at the end (the lists are unsorted).
   void (*ListAdd)(WindowHandle dialog, int id, const char16_t* text);
+  // Replaces the list's items by `count` texts: CB_RESETCONTENT and one
+  // CB_ADDSTRING each, with the control looked up once and its redraw off
+  // while it fills.
+  void (*ListFill)(WindowHandle dialog, int id, const char16_t* const* texts, size_t count);
   // CB_SETCURSEL: a position without an item (-1 included) clears the selection.
   void (*ListSetSelection)(WindowHandle dialog, int id, int position);
   // CB_GETCURSEL: the selected position, -1 without a selection.

@@ -1,6 +1,8 @@
 #include "ui/config_dialog.h"
 
+#include <array>
 #include <string>
+#include <vector>
 
 #include "base/shell_state.h"
 #include "config/config_file.h"
@@ -45,13 +47,24 @@ void ShowMessage(WindowHandle dialog, const char16_t* text, uint32_t type = kMbO
   controlOps->ShowMessageBox(dialog, text, szTitle, type);
 }
 
-void AddNumberItems(WindowHandle dialog, int listId, int first, int last) {
-  for (int value = first; value <= last; ++value) {
-    std::u16string text;
-    AppendDecimal(text, value);
-    controlOps->ListAdd(dialog, listId, text.c_str());
+// The texts "first" to "last", for the number lists.
+struct NumberTexts {
+  std::u16string text[kDeltaItemCount];
+  const char16_t* pointers[kDeltaItemCount];
+  size_t count = 0;
+
+  NumberTexts(int first, int last) {
+    for (int value = first; value <= last && count < kDeltaItemCount; ++value, ++count) {
+      AppendDecimal(text[count], value);
+      pointers[count] = text[count].c_str();
+    }
   }
-}
+};
+
+// What the check box shows for a stored setting: a value the box has no
+// state for shows as unchecked, which is also what the engine makes of it
+// (it extends a key only for 1, and reads the slots' own flags only for 2).
+int ExtendedKeyCheck(uint32_t extendedKey) { return extendedKey <= kIndeterminate ? static_cast<int>(extendedKey) : kUnchecked; }
 
 // Loads the configuration at `index` (or none, -1) into the working copy and
 // the controls, enabling them exactly when there is one.
@@ -67,7 +80,7 @@ void LoadSelection(WindowHandle dialog, int index) {
 
   controlOps->ListSetSelection(dialog, kJoypadListId, any ? config.joypadId : 0);
   controlOps->Enable(dialog, kJoypadListId, any);
-  controlOps->SetCheck(dialog, kExtendedKeyBoxId, any ? static_cast<int>(config.extendedKey) : kUnchecked);
+  controlOps->SetCheck(dialog, kExtendedKeyBoxId, any ? ExtendedKeyCheck(config.extendedKey) : kUnchecked);
   controlOps->Enable(dialog, kExtendedKeyBoxId, any);
   Config_RefreshExBoxes(dialog);
   controlOps->SetCheck(dialog, kAlwaysValidBoxId, any ? config.alwaysValid : kUnchecked);
@@ -114,12 +127,17 @@ void Delete(WindowHandle dialog, int selected) {
 
   // Without a configuration path there is no file; the platform would take an
   // empty name for a file of its own.
-  if (szConfigPath[0] != 0) fileOps->RemoveProfileSection(mapperConfigList[static_cast<size_t>(selected)].name, szConfigPath);
+  // A file the load did not take whole is copied before this first write too.
+  if (szConfigPath[0] != 0 && KeepConfigFileCopy()) {
+    fileOps->RemoveProfileSection(mapperConfigList[static_cast<size_t>(selected)].name, szConfigPath);
+  }
   mapperConfigList.erase(mapperConfigList.begin() + selected);
   ChangeMapperConfigListIndex(-1);
   Config_RefreshMapperList(dialog, false);
-  Config_RefreshExBoxes(dialog);
   controlOps->ListSetSelection(dialog, kMapperListId, 0);
+  // The controls show what the empty item shows.
+  LoadSelection(dialog, -1);
+  Config_RefreshExBoxes(dialog);
   ShowMessage(dialog, u"Delete finished.");
 }
 
@@ -177,6 +195,7 @@ bool ConfigDialogStart(WindowHandle dialog) {
   hConfigDialog = dialog;
   RefreshMapperConfigs(false);
   RefreshJoyDevices();
+  Config_FillLists(dialog);
   Config_RefreshMapperList(dialog, false);
   Config_RefreshExBoxes(dialog);
   controlOps->Show(dialog, kUnusedButtonId, false);
@@ -208,12 +227,14 @@ int Config_SelectFromList(WindowHandle dialog) {
   return IsListPosition(index) ? index : -1;
 }
 
-void Config_ResetControls(WindowHandle dialog) {
-  controlOps->ListReset(dialog, kJoypadListId);
-  for (int32_t i = 0; i < joyDevicesInfo.count; ++i) {
-    char16_t text[kJoypadTextCapacity];
+void Config_FillLists(WindowHandle dialog) {
+  const size_t joypadCount = joyDevicesInfo.count > 0 ? static_cast<size_t>(joyDevicesInfo.count) : 0;
+  std::vector<std::array<char16_t, kJoypadTextCapacity>> joypadTexts(joypadCount);
+  std::vector<const char16_t*> joypads(joypadCount);
+  for (size_t i = 0; i < joypadCount; ++i) {
+    char16_t* text = joypadTexts[i].data();
     std::u16string number;
-    AppendDecimal(number, i);
+    AppendDecimal(number, static_cast<int64_t>(i));
     CopyText(text, kJoypadTextCapacity, number.c_str());
     AppendText(text, kJoypadTextCapacity, u": ");
     // The product name holds at most 31 characters, terminated or not.
@@ -223,33 +244,38 @@ void Config_ResetControls(WindowHandle dialog) {
     while (n < 31 && pname[n] != 0) product[n] = pname[n], ++n;
     product[n] = 0;
     AppendText(text, kJoypadTextCapacity, product);
-    controlOps->ListAdd(dialog, kJoypadListId, text);
+    joypads[i] = text;
   }
-  controlOps->Enable(dialog, kJoypadListId, false);
+  controlOps->ListFill(dialog, kJoypadListId, joypads.data(), joypadCount);
 
+  char16_t labels[kMappingIdCount][kNameCapacity];
+  const char16_t* swapKeys[kMappingIdCount + 1] = {u""};
+  for (const MappingControl& row : mappingControls) {
+    const int m = static_cast<int>(&row - mappingControls);
+    controlOps->GetText(dialog, row.labelId, labels[m], kNameCapacity);
+    swapKeys[m + 1] = labels[m];
+  }
+  controlOps->ListFill(dialog, kSwapKeyListId, swapKeys, kMappingIdCount + 1);
+
+  Config_FillMappingPlane(dialog);
+
+  const NumberTexts deltas(1, kDeltaItemCount);
+  for (const DeltaControl& delta : deltaControls) controlOps->ListFill(dialog, delta.listId, deltas.pointers, deltas.count);
+}
+
+void Config_ResetControls(WindowHandle dialog) {
+  controlOps->Enable(dialog, kJoypadListId, false);
   controlOps->SetCheck(dialog, kExtendedKeyBoxId, kUnchecked);
   controlOps->Enable(dialog, kExtendedKeyBoxId, false);
   controlOps->SetCheck(dialog, kAlwaysValidBoxId, kUnchecked);
   controlOps->Enable(dialog, kAlwaysValidBoxId, false);
-
-  controlOps->ListReset(dialog, kSwapKeyListId);
-  controlOps->ListAdd(dialog, kSwapKeyListId, u"");
-  for (const MappingControl& row : mappingControls) {
-    char16_t label[kNameCapacity];
-    controlOps->GetText(dialog, row.labelId, label, kNameCapacity);
-    controlOps->ListAdd(dialog, kSwapKeyListId, label);
-  }
   controlOps->Enable(dialog, kSwapKeyListId, false);
 
   Config_ResetMappingPlane(dialog);
 
   controlOps->SetCheck(dialog, kDeltaFixedAxisBoxId, kUnchecked);
   controlOps->Enable(dialog, kDeltaFixedAxisBoxId, false);
-  for (const DeltaControl& delta : deltaControls) {
-    controlOps->ListReset(dialog, delta.listId);
-    AddNumberItems(dialog, delta.listId, 1, kDeltaItemCount);
-    controlOps->Enable(dialog, delta.listId, false);
-  }
+  for (const DeltaControl& delta : deltaControls) controlOps->Enable(dialog, delta.listId, false);
 
   controlOps->LimitText(dialog, kMemoEditId, kMemoCapacity - 1);
   controlOps->Enable(dialog, kMemoEditId, false);
@@ -258,9 +284,11 @@ void Config_ResetControls(WindowHandle dialog) {
 
 void Config_RefreshMapperList(WindowHandle dialog, bool reselect) {
   int index = mapperConfigListIndex;
-  controlOps->ListReset(dialog, kMapperListId);
-  controlOps->ListAdd(dialog, kMapperListId, u"");
-  for (const MapperConfig& config : mapperConfigList) controlOps->ListAdd(dialog, kMapperListId, config.name);
+  std::vector<const char16_t*> names;
+  names.reserve(mapperConfigList.size() + 1);
+  names.push_back(u"");
+  for (const MapperConfig& config : mapperConfigList) names.push_back(config.name);
+  controlOps->ListFill(dialog, kMapperListId, names.data(), names.size());
   Config_ResetControls(dialog);
   if (reselect) {
     ChangeMapperConfigListIndex(index);

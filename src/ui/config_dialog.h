@@ -51,8 +51,12 @@ bool ConfigDialogClose(WindowHandle dialog);
 // -1 for none.
 int Config_SelectFromList(WindowHandle dialog);
 
-// Refills every list of the dialog except the configuration list and
-// disables the editing controls.
+// Fills the lists whose items stay the same while the dialog is open: the
+// joysticks, the swap key, the 28 key lists, the gaps and the mouse-move
+// values. Once per opening.
+void Config_FillLists(WindowHandle dialog);
+
+// Disables the editing controls and clears their check boxes.
 void Config_ResetControls(WindowHandle dialog);
 
 // Refills the configuration list and resets the controls; with reselect, the

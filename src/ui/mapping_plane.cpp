@@ -36,7 +36,9 @@ MappingEntry* PlaneOf(MapperConfig& config, Plane plane) {
 }
 
 void LoadRow(WindowHandle window, const MappingControl& row, const MappingEntry& entry) {
-  controlOps->SetCheck(window, row.exBoxId, static_cast<int>(entry.ex));
+  // The engine extends a slot's key only for 1; any other value shows as
+  // unchecked, so an Apply without edits sends the key as before.
+  controlOps->SetCheck(window, row.exBoxId, entry.ex == 1 ? kChecked : kUnchecked);
   controlOps->ListSetSelection(window, row.keyComboId, FindKeyName(entry.vk));
 }
 
@@ -92,6 +94,26 @@ void Config_RefreshExBoxes(WindowHandle window) {
   for (const MappingControl& row : mappingControls) controlOps->Enable(window, row.exBoxId, enabled);
 }
 
+void Config_FillMappingPlane(WindowHandle window) {
+  static const struct KeyTexts {
+    const char16_t* names[kKeyNameCount];
+    KeyTexts() {
+      for (int i = 0; i < kKeyNameCount; ++i) names[i] = KeyNameTable[i].name;
+    }
+  } keys;
+  for (const MappingControl& row : mappingControls) {
+    controlOps->ListFill(window, row.keyComboId, keys.names, kKeyNameCount);
+  }
+
+  std::u16string gapTexts[kGapItemCount];
+  const char16_t* gaps[kGapItemCount];
+  for (int value = 0; value < kGapItemCount; ++value) {
+    AppendDecimal(gapTexts[value], value);
+    gaps[value] = gapTexts[value].c_str();
+  }
+  for (const GapControl& row : gapControls) controlOps->ListFill(window, row.comboId, gaps, kGapItemCount);
+}
+
 void Config_ResetMappingPlane(WindowHandle window) {
   controlOps->SetCheck(window, kNormalRadioId, kChecked);
   controlOps->Enable(window, kNormalRadioId, false);
@@ -101,20 +123,9 @@ void Config_ResetMappingPlane(WindowHandle window) {
 
   for (const MappingControl& row : mappingControls) {
     controlOps->Enable(window, row.exBoxId, false);
-    controlOps->ListReset(window, row.keyComboId);
-    for (const KeyName& key : KeyNameTable) controlOps->ListAdd(window, row.keyComboId, key.name);
     controlOps->Enable(window, row.keyComboId, false);
   }
-
-  for (const GapControl& row : gapControls) {
-    controlOps->ListReset(window, row.comboId);
-    for (int value = 0; value < kGapItemCount; ++value) {
-      std::u16string text;
-      AppendDecimal(text, value);
-      controlOps->ListAdd(window, row.comboId, text.c_str());
-    }
-    controlOps->Enable(window, row.comboId, false);
-  }
+  for (const GapControl& row : gapControls) controlOps->Enable(window, row.comboId, false);
 }
 
 void Config_StoreMappingPlane(WindowHandle window, MapperConfig& config) {

@@ -34,7 +34,11 @@ void Config_RefreshMappingPlane(WindowHandle window, MapperConfig* config, bool 
 // Enables the 28 "Ex" boxes exactly while "Ex (ExtendedKey)" is indeterminate.
 void Config_RefreshExBoxes(WindowHandle window);
 
-// Refills every key list and gap list and disables the plane, "Normal" selected.
+// Fills the 28 key lists with the key names and the four gap lists with "0"
+// to "99".
+void Config_FillMappingPlane(WindowHandle window);
+
+// Disables the plane, "Normal" selected.
 void Config_ResetMappingPlane(WindowHandle window);
 
 // Stores the rows into the plane shown of `config` and the gap lists into its

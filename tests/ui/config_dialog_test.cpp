@@ -465,4 +465,103 @@ TEST_F(ConfigDialogTest, JoypadListNamesEveryRecord) {
             (std::vector<std::u16string>{u"0: " + name0, u"1: ", u"2: " + std::u16string(31, u'W'), u"3: "}));
 }
 
+// Everything a control shows, for comparing two dialogs.
+std::string Snapshot(WindowHandle dialog) {
+  std::string out;
+  for (const FakeControl& c : FakeDialogOf(dialog)->controls) {
+    out += std::to_string(c.id) + ": sel " + std::to_string(c.selection) + " check " + std::to_string(c.check) +
+           (c.enabled ? " on" : " off") + " items " + std::to_string(c.items.size()) + " text " +
+           std::to_string(c.text.size()) + "\n";
+  }
+  return out;
+}
+
+MapperConfig Busy(const char16_t* name) {
+  MapperConfig c = Named(name);
+  c.joypadId = 2;
+  c.extendedKey = 2;
+  c.alwaysValid = 1;
+  c.swapKey = 5;
+  for (int m = 0; m < kMappingIdCount; ++m) c.normalPlane[m] = {65 + m, 1};
+  for (int g = 0; g < kGapIdCount; ++g) c.gap[g] = static_cast<int16_t>(40 + g);
+  c.deltaFixedAxis = 1;
+  c.deltaValueAxis = c.deltaRateAxis = c.deltaValue = 50;
+  CopyText(c.memo, kMemoCapacity, u"memo");
+  return c;
+}
+
+TEST_F(ConfigDialogTest, AfterDeleteTheControlsShowWhatTheEmptyItemShows) {
+  WriteFile({Busy(u"Alpha"), Busy(u"Beta")}, 1);
+  Open();
+  ASSERT_EQ(Selection(1119), 40);
+  ASSERT_TRUE(FakeClick(dialog, 1005));
+  const std::string afterDelete = Snapshot(dialog);
+  EXPECT_EQ(Selection(1008), 0);   // the empty key
+  EXPECT_EQ(Selection(1119), 0);   // gap "0"
+  EXPECT_EQ(Selection(1126), 0);   // delta "1"
+  EXPECT_EQ(Control(1049).text, u"");
+
+  // The same list as after the Delete, Beta shown first, then the empty item.
+  MapperConfig alpha = Busy(u"Alpha");
+  WriteFile({alpha}, 0);
+  Open();
+  ASSERT_TRUE(FakeChoose(dialog, 1000, 0));
+  EXPECT_EQ(Snapshot(dialog), afterDelete);
+}
+
+// The lists whose items never change while the dialog is open are filled
+// once per opening; Add, Rename and Delete refill only the configuration list.
+TEST_F(ConfigDialogTest, FixedListsAreFilledOncePerOpening) {
+  WriteFile({Named(u"Alpha"), Named(u"Beta")}, 0);
+  Open();
+  fakeControls.nameBoxAnswers = {{kIdOk, true, u"Gamma"}, {kIdOk, true, u"Delta"}};
+  ASSERT_TRUE(FakeClick(dialog, 1004));
+  ASSERT_TRUE(FakeClick(dialog, 1007));
+  ASSERT_TRUE(FakeClick(dialog, 1005));
+  ASSERT_EQ(mapperConfigList.size(), 2u);
+  std::vector<int> fixed = {kJoypadListId, kSwapKeyListId, kDeltaValueAxisListId, kDeltaRateAxisListId, kDeltaValueListId};
+  for (const MappingControl& row : mappingControls) fixed.push_back(row.keyComboId);
+  for (const GapControl& row : gapControls) fixed.push_back(row.comboId);
+  for (int id : fixed) {
+    EXPECT_EQ(Control(id).fills, 1) << id;
+    EXPECT_FALSE(Control(id).items.empty()) << id;
+  }
+  EXPECT_GE(Control(kMapperListId).fills, 4);
+  EXPECT_EQ(Control(kMapperListId).items, (std::vector<std::u16string>{u"", u"Alpha", u"Beta"}));
+}
+
+// Values a hand edit can leave that the check boxes have no state for: the
+// dialog shows what the engine does with them, so an Apply without edits
+// never changes how a key is sent.
+TEST_F(ConfigDialogTest, HandEditedCheckValuesSurviveAnApplyInEffect) {
+  // The engine: the slot's own flag counts only for extendedKey 2; a key is
+  // extended only when the flag in force is 1.
+  auto extended = [](const MapperConfig& c, int m) {
+    uint32_t flag = c.extendedKey == 2 ? c.normalPlane[m].ex : c.extendedKey;
+    return flag == 1;
+  };
+  const struct {
+    uint32_t extendedKey;
+    uint32_t ex;
+    int shownBox;
+    int shownEx;
+  } cases[] = {
+      {0, 0, 0, 0}, {1, 0, 1, 0}, {2, 1, 2, 1}, {2, 0, 2, 0}, {2, 2, 2, 0}, {2, 7, 2, 0},
+      {3, 1, 0, 1}, {3, 0, 0, 0}, {4294967295u, 1, 0, 1}, {1, 2, 1, 0},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(std::to_string(c.extendedKey) + "/" + std::to_string(c.ex));
+    MapperConfig config = Named(u"A");
+    config.extendedKey = c.extendedKey;
+    config.normalPlane[0] = {65, c.ex};
+    WriteFile({config}, 0);
+    Open();
+    EXPECT_EQ(Check(kExtendedKeyBoxId), c.shownBox);
+    EXPECT_EQ(Check(mappingControls[0].exBoxId), c.shownEx);
+    ASSERT_TRUE(FakeClick(dialog, kApplyButtonId));
+    ASSERT_EQ(mapperConfigList.size(), 1u);
+    EXPECT_EQ(extended(mapperConfigList[0], 0), extended(config, 0));
+  }
+}
+
 }  // namespace

@@ -58,6 +58,15 @@ void ListReset(WindowHandle dialog, int id) {
   if (FakeControl* c = FindList(dialog, id, u"ListReset")) {
     c->items.clear();
     c->selection = -1;
+    ++c->fills;
+  }
+}
+
+void ListFill(WindowHandle dialog, int id, const char16_t* const* texts, size_t count) {
+  if (FakeControl* c = FindList(dialog, id, u"ListFill")) {
+    c->items.assign(texts, texts + count);
+    c->selection = -1;
+    ++c->fills;
   }
 }
 
@@ -196,7 +205,7 @@ void EndDialog(WindowHandle dialog, int result) {
 }
 
 const ControlOps fakeControlOps = {
-    GetItem, ListReset, ListAdd, ListSetSelection, ListGetSelection, GetCheck, GetCheckOfControl, SetCheck,
+    GetItem, ListReset, ListAdd, ListFill, ListSetSelection, ListGetSelection, GetCheck, GetCheckOfControl, SetCheck,
     Enable, Show, SetText, GetText, GetTextLength, LimitText, SetFocus, FakeMessageBox, RunNameBox, EndDialog,
 };
 

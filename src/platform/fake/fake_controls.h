@@ -36,6 +36,7 @@ struct FakeControl {
   bool enabled = true;
   bool visible = true;
   int textLimit = 0;  // 0: no limit set
+  int fills = 0;      // times the list's items were replaced (ListReset, ListFill)
   int radioGroup = 0;
 };
 

@@ -25,6 +25,19 @@ void ListAdd(WindowHandle dialog, int id, const char16_t* text) {
   Send(dialog, id, CB_ADDSTRING, 0, reinterpret_cast<LPARAM>(reinterpret_cast<const wchar_t*>(text)));
 }
 
+void ListFill(WindowHandle dialog, int id, const char16_t* const* texts, size_t count) {
+  HWND list = GetDlgItem(Dialog(dialog), id);
+  if (list == nullptr) return;
+  SendMessageW(list, WM_SETREDRAW, FALSE, 0);
+  SendMessageW(list, CB_RESETCONTENT, 0, 0);
+  SendMessageW(list, CB_INITSTORAGE, count, count * 8 * sizeof(wchar_t));
+  for (size_t i = 0; i < count; ++i) {
+    SendMessageW(list, CB_ADDSTRING, 0, reinterpret_cast<LPARAM>(reinterpret_cast<const wchar_t*>(texts[i])));
+  }
+  SendMessageW(list, WM_SETREDRAW, TRUE, 0);
+  InvalidateRect(list, nullptr, TRUE);
+}
+
 void ListSetSelection(WindowHandle dialog, int id, int position) {
   Send(dialog, id, CB_SETCURSEL, static_cast<WPARAM>(position), 0);
 }
@@ -89,7 +102,7 @@ int RunNameBox(WindowHandle owner, InputDialogParam* param) {
 void End(WindowHandle dialog, int result) { EndDialog(Dialog(dialog), result); }
 
 const ControlOps win32ControlOps = {
-    GetItem, ListReset, ListAdd, ListSetSelection, ListGetSelection, GetCheck, GetCheckOfControl, SetCheck,
+    GetItem, ListReset, ListAdd, ListFill, ListSetSelection, ListGetSelection, GetCheck, GetCheckOfControl, SetCheck,
     Enable, Show, SetText, GetText, GetTextLength, LimitText, SetFocusTo, ShowMessageBox, RunNameBox, End,
 };
 
