@@ -1,13 +1,24 @@
 #include "app/shell_lifecycle.h"
 
+#include "app/tray_icon.h"
+
 #include "base/log.h"
 #include "base/shell_state.h"
 #include "config/config_refresh.h"
 #include "engine/joy_devices.h"
 #include "engine/poll_timer.h"
 #include "platform/system.h"
+#include "ui/config_dialog.h"
+
+namespace {
+
+// ShellStop has run since the last ShellCreate.
+bool shellStopped = false;
+
+}  // namespace
 
 void ShellCreate() {
+  shellStopped = false;
   // A path too long for ".ini" leaves szConfigPath empty: no file is used.
   ModulePathWithSuffix(u".ini", szConfigPath);
   InitLog();
@@ -35,6 +46,15 @@ void ShellDestroy() {
   RefreshMapperConfigs(true);
   WriteLog(u"^^^^^^^^^^^^^^^^ Log End(WM_DESTROY) ^^^^^^^^^^^^^^^^");
   CloseLog();
+}
+
+void ShellStop() {
+  if (shellStopped) return;
+  shellStopped = true;
+  ShellStopTrayIcon();
+  // Nothing the dialog still does may save the list the stop empties.
+  if (hConfigDialog != nullptr) ConfigDialogAbandon(hConfigDialog);
+  ShellDestroy();
 }
 
 void ShellBeforeConfigDialog() { ReleaseHeldKeys(); }

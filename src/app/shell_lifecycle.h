@@ -12,6 +12,12 @@ void ShellCreate();
 // the log. Posting the quit message is left to the window.
 void ShellDestroy();
 
+// The main window goes away, or the session ends, possibly while the
+// configuration dialog is open (a close request from outside): the dialog
+// is ended first without saving, the tray icon's retries stop, and then
+// ShellDestroy runs, once, however many of these requests arrive.
+void ShellStop();
+
 // Before the configuration dialog opens: the dialog rebuilds the joystick
 // table, which forgets every held slot without a release edge, so the keys
 // that the mapping holds down are released first.

@@ -18,6 +18,9 @@ MapperConfig workingMapperConfig = NewMapperConfig(u"");
 
 namespace {
 
+// Set by ConfigDialogAbandon until the next opening.
+bool abandoned = false;
+
 // The three mouse-move lists: item k stands for the value k + 1.
 struct DeltaControl {
   int listId;
@@ -110,7 +113,7 @@ void Add(WindowHandle dialog) {
   MapperConfig added = NewMapperConfig(u"");
   added.name[0] = 0;
   InputDialogParam param{u"Add", kNameCapacity, added.name};
-  if (controlOps->RunNameBox(dialog, &param) != kIdOk || added.name[0] == 0) return;
+  if (controlOps->RunNameBox(dialog, &param) != kIdOk || added.name[0] == 0 || abandoned) return;
 
   mapperConfigList.push_back(added);
   Config_Apply(dialog);
@@ -123,7 +126,7 @@ void Add(WindowHandle dialog) {
 
 void Delete(WindowHandle dialog, int selected) {
   if (!IsListPosition(selected)) return;
-  if (controlOps->ShowMessageBox(dialog, u"Delete?", szTitle, kMbOkCancel) != kIdOk) return;
+  if (controlOps->ShowMessageBox(dialog, u"Delete?", szTitle, kMbOkCancel) != kIdOk || abandoned) return;
 
   // Without a configuration path there is no file; the platform would take an
   // empty name for a file of its own.
@@ -146,7 +149,7 @@ void Rename(WindowHandle dialog, int selected) {
   char16_t name[kNameCapacity];
   CopyText(name, kNameCapacity, mapperConfigList[static_cast<size_t>(selected)].name);
   InputDialogParam param{u"Rename", kNameCapacity, name};
-  if (controlOps->RunNameBox(dialog, &param) != kIdOk || name[0] == 0) return;
+  if (controlOps->RunNameBox(dialog, &param) != kIdOk || name[0] == 0 || abandoned) return;
 
   CopyText(workingMapperConfig.name, kNameCapacity, name);
   Config_Apply(dialog);
@@ -192,6 +195,7 @@ const Command commands[] = {
 }  // namespace
 
 bool ConfigDialogStart(WindowHandle dialog) {
+  abandoned = false;
   hConfigDialog = dialog;
   RefreshMapperConfigs(false);
   RefreshJoyDevices();
@@ -205,6 +209,7 @@ bool ConfigDialogStart(WindowHandle dialog) {
 }
 
 bool ConfigDialogCommand(WindowHandle dialog, int id, int notification, WindowHandle control) {
+  if (abandoned) return true;
   int selected = Config_SelectFromList(dialog);
   for (const Command& command : commands) {
     if (command.id != id) continue;
@@ -213,6 +218,12 @@ bool ConfigDialogCommand(WindowHandle dialog, int id, int notification, WindowHa
     return true;
   }
   return false;
+}
+
+void ConfigDialogAbandon(WindowHandle dialog) {
+  abandoned = true;
+  hConfigDialog = nullptr;
+  controlOps->EndDialog(dialog, kIdCancel);
 }
 
 bool ConfigDialogClose(WindowHandle) {
@@ -323,6 +334,7 @@ void Config_Apply(WindowHandle dialog) {
 }
 
 void ResetConfigDialog() {
+  abandoned = false;
   hConfigDialog = nullptr;
   workingMapperConfig = NewMapperConfig(u"");
   workingMapperConfig.name[0] = 0;

@@ -41,6 +41,12 @@ bool ConfigDialogStart(WindowHandle dialog);
 // Returns whether the command was handled.
 bool ConfigDialogCommand(WindowHandle dialog, int id, int notification, WindowHandle control);
 
+// The program stops while the dialog is open: the dialog is ended as with
+// Cancel but without the selection step, and from then on every command
+// that still reaches it, and every command whose box was open, does
+// nothing, so nothing saves the list the stop is about to empty.
+void ConfigDialogAbandon(WindowHandle dialog);
+
 // WM_CLOSE: the dialog no longer counts as running; the default handling
 // turns the close into the Cancel command. Returns false.
 bool ConfigDialogClose(WindowHandle dialog);

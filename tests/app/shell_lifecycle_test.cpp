@@ -221,6 +221,25 @@ TEST_F(ShellLifecycleTest, ExitReleasesAKeyHeldThroughAJoystick) {
   EXPECT_EQ(fakeSystem.killedTimers.size(), 1u);
 }
 
+// The end of the session (WM_ENDSESSION) and the window's destruction both
+// stop the program; whichever comes first runs the stop sequence, once.
+TEST_F(ShellLifecycleTest, StopRunsTheStopSequenceOnceAndReleasesHeldKeys) {
+  WriteFileBytes(LogPath(), "");
+  ASSERT_NO_FATAL_FAILURE(StartWithSpaceHeldThroughAJoystick());
+  ShellStop();
+  ShellStop();
+  EXPECT_EQ(SentKeys(), (KeyEvents{{32, 0}, {32, kKeyEventKeyUp}}));
+  EXPECT_EQ(fakeSystem.killedTimers.size(), 1u);
+  EXPECT_FALSE(logEnabled);
+  const std::vector<std::string> texts = LogTexts(ReadFileBytes(LogPath()));
+  EXPECT_EQ(std::count(texts.begin(), texts.end(), kDestroy.back()), 1);
+  EXPECT_EQ(texts.back(), kDestroy.back());
+  // A new start stops again.
+  ShellCreate();
+  ShellStop();
+  EXPECT_EQ(fakeSystem.killedTimers.size(), 2u);
+}
+
 TEST_F(ShellLifecycleTest, OpeningTheDialogReleasesAKeyHeldThroughAJoystick) {
   ASSERT_NO_FATAL_FAILURE(StartWithSpaceHeldThroughAJoystick());
   // The dialog's rebuild of the table would leave space down for good.

@@ -4,6 +4,7 @@
 
 #include "base/log.h"
 #include "base/shell_state.h"
+#include "app/tray_icon.h"
 #include "app/win32/main_window.h"
 #include "engine/joy_devices.h"
 #include "platform/tray.h"
@@ -54,7 +55,8 @@ int APIENTRY wWinMain(HINSTANCE instance, HINSTANCE, LPWSTR, int) {
   if (window == nullptr) return 0;
 
   SetTrayIconWindow(window, LoadIconW(instance, MAKEINTRESOURCEW(IDI_SMALL)));
-  trayOps->Notify(TrayAction::Add, szTip);
+  // Retried on a timer while there is no taskbar yet.
+  ShellShowTrayIcon();
 
   HACCEL accelerators = LoadAcceleratorsW(instance, MAKEINTRESOURCEW(IDC_QUORVANE));
   MSG msg{};

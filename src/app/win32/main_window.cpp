@@ -3,6 +3,7 @@
 #include "app/win32/main_window.h"
 
 #include "app/shell_lifecycle.h"
+#include "app/tray_icon.h"
 #include "base/shell_state.h"
 #include "platform/tray.h"
 #include "platform/win32/win32_tray.h"
@@ -16,23 +17,42 @@ namespace {
 // Left click: the configuration dialog, while the icon is away. A failed
 // removal opens nothing, so a second dialog can never start.
 bool RunConfigDialogFromTray() {
-  if (!trayOps->Notify(TrayAction::Delete, szTip)) return false;
+  if (!ShellHideTrayIconForDialog()) return false;
   ShellBeforeConfigDialog();
   DialogBoxParamW(hInst, MAKEINTRESOURCEW(IDD_CONFIG), nullptr, ConfigDialogProc, 0);
-  trayOps->Notify(TrayAction::Add, szTip);
+  // Not after the window went away while the dialog was open.
+  ShellShowTrayIcon();
   return true;
+}
+
+// Explorer sends this to every top-level window when it creates the taskbar
+// (after a restart, or late at logon); the icons it had are gone then.
+UINT TaskbarCreatedMessage() {
+  static const UINT message = RegisterWindowMessageW(L"TaskbarCreated");
+  return message;
 }
 
 }  // namespace
 
 LRESULT CALLBACK WndProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
+  // The tray: a registered message has no fixed number to switch on.
+  if (message == TaskbarCreatedMessage() && message != 0) {
+    ShellTaskbarCreated();
+    return 0;
+  }
   switch (message) {
     case WM_CREATE:
       ShellCreate();
       return 0;
+    // Stopping: the window is destroyed (Exit, or a close request from
+    // outside, possibly while the dialog is open), or the session ends and
+    // the process goes without a WM_DESTROY.
     case WM_DESTROY:
-      ShellDestroy();
+      ShellStop();
       PostQuitMessage(0);
+      return 0;
+    case WM_ENDSESSION:
+      if (wParam != FALSE) ShellStop();
       return 0;
     case WM_PAINT: {
       PAINTSTRUCT ps;

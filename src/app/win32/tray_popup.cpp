@@ -54,6 +54,10 @@ void RunTrayMenu(HWND window) {
   SetForegroundWindow(window);
   const UINT command =
       static_cast<UINT>(TrackPopupMenu(menu, TPM_RETURNCMD, cursor.x, cursor.y, 0, window, nullptr));
+  // For a menu of a notification icon, TrackPopupMenu's documentation asks
+  // for a message to the window right after: without it the menu may not
+  // close on a click elsewhere, and the next one can vanish at once.
+  PostMessageW(window, WM_NULL, 0, 0);
 
   switch (ApplyTrayMenuCommand(command, configCount)) {
     case TrayMenuFollowUp::OpenConfigDialog:

@@ -22,12 +22,15 @@ LocalTime FakeGetLocalTime() { return fakeSystem.time; }
 uint32_t FakeSetTimer(uint32_t periodMs, TimerCallback callback) {
   fakeSystem.timerPeriod = periodMs;
   fakeSystem.timerCallback = callback;
+  fakeSystem.timerCallbackId = fakeSystem.nextTimerId;
+  fakeSystem.timers[fakeSystem.nextTimerId] = {periodMs, callback};
   return fakeSystem.nextTimerId++;
 }
 
 void FakeKillTimer(uint32_t id) {
   fakeSystem.killedTimers.push_back(id);
-  fakeSystem.timerCallback = nullptr;
+  fakeSystem.timers.erase(id);
+  if (id == fakeSystem.timerCallbackId || fakeSystem.timers.empty()) fakeSystem.timerCallback = nullptr;
 }
 
 const SystemOps fakeSystemOps = {FakeGetModuleFileName, FakeGetLocalTime, FakeSetTimer, FakeKillTimer};

@@ -8,6 +8,10 @@ bool FakeNotify(TrayAction action, const char16_t* tip) {
   bool result = false;
   switch (action) {
     case TrayAction::Add:
+      if (fakeTray.refuseAdds > 0) {
+        --fakeTray.refuseAdds;
+        break;
+      }
       result = !fakeTray.shown;
       fakeTray.shown = true;
       break;

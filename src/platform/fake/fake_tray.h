@@ -16,6 +16,7 @@ struct TrayCall {
 struct FakeTray {
   bool shown = false;
   bool failNextDelete = false;
+  int refuseAdds = 0;  // this many adds from now on fail, as while there is no taskbar
   std::vector<TrayCall> calls;
 };
 

@@ -1,0 +1,30 @@
+#pragma once
+// Whether the tray icon is there: added at start, taken away while the
+// configuration dialog is open, added again when the taskbar is created
+// anew (Explorer restarted), and retried on a timer while the shell refuses
+// it (no taskbar yet at logon), so the program is never left without its
+// icon. Both programs call these; the platform's tray does the rest.
+#include <cstdint>
+
+// A refused add is tried again this often, this many times in all.
+constexpr uint32_t kTrayRetryPeriodMs = 2000;
+constexpr int kTrayAddAttempts = 10;
+
+// Adds the icon with the current tip; when the shell refuses, the add is
+// retried on a timer. Does nothing once the shell has stopped.
+void ShellShowTrayIcon();
+
+// Takes the icon away for the configuration dialog. False, and the icon
+// stays, when the shell refuses; then no dialog may open. Until the next
+// ShellShowTrayIcon the icon stays away, whatever the taskbar does.
+bool ShellHideTrayIconForDialog();
+
+// The taskbar was created anew: its icons are gone, so this one is added
+// again with its tip, unless the dialog has it away.
+void ShellTaskbarCreated();
+
+// The program stops: retries end and nothing adds the icon any more.
+void ShellStopTrayIcon();
+
+// Program start: icon wanted, no retry running.
+void ResetTrayIcon();
