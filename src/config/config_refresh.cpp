@@ -63,6 +63,9 @@ void RefreshMapperConfigs(bool releaseOnly) {
     return;
   }
   WriteLog(u"[RefreshMapperConfigs(bool)] GetFileAttributesEx(szConfigPath, GetFileExInfoStandard, &fileAttrData)");
+  if (szConfigPath[0] != 0 && fileOps->FinishReplacement(szConfigPath)) {
+    WriteLog(u"[RefreshMapperConfigs(bool)] A save cut short in its last step left the new file aside: it is put in place");
+  }
   // An empty path means the program's path left no room for ".ini": no file.
   const bool fileThere = szConfigPath[0] != 0 && fileOps->GetAttributes(szConfigPath);
   if (!fileThere) {

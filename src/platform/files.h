@@ -31,6 +31,11 @@ struct FileOps {
   void (*Close)(FileStream* file);
   // WritePrivateProfileStringW(section, null, null, path): removes that section.
   bool (*RemoveProfileSection)(const char16_t* section, const char16_t* path);
+  // Where putting a replacement in place is not one step (ReplaceFileW is
+  // not everywhere), a process ended inside it can leave the whole new file
+  // under its temporary name and no file at `path`: this puts it in place.
+  // True when it did; called before the file is read.
+  bool (*FinishReplacement)(const char16_t* path);
 };
 
 extern const FileOps* fileOps;

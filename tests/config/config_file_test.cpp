@@ -533,4 +533,26 @@ TEST_F(ConfigFileTest, ALockedFolderRewritesAWritableFileInPlace) {
   EXPECT_TRUE(fakeFiles.files.empty());
 }
 
+// A save ended inside the platform's last step can leave the whole new file
+// under its temporary name only; the next load puts it in place. A
+// temporary file beside its target is a save cut short before that step
+// and is left for the next save to replace.
+TEST_F(ConfigFileTest, ALoadFinishesAReplacementCutShortInItsLastStep) {
+  const std::u16string temporary = FakeReplacementPath(kIniPath);
+  const std::string whole = FixtureBytes();  // as a save writes it
+  fakeFiles.files[temporary].bytes = whole;
+  RefreshMapperConfigs(false);
+  ASSERT_EQ(mapperConfigList.size(), 1u);
+  EXPECT_EQ(fakeFiles.Bytes(kIniPath), whole);
+  EXPECT_FALSE(fakeFiles.Exists(temporary));
+
+  fakeFiles.files[temporary].bytes = "version=11\r\nsel";
+  RefreshMapperConfigs(false);
+  EXPECT_EQ(fakeFiles.Bytes(kIniPath), whole);
+  EXPECT_EQ(mapperConfigList.size(), 1u);
+  ChangeMapperConfigListIndex(-1);
+  EXPECT_FALSE(fakeFiles.Exists(temporary));
+  EXPECT_EQ(fakeFiles.files.size(), 1u);
+}
+
 }  // namespace

@@ -42,42 +42,6 @@ std::string Utf8(const std::wstring& text) {
   return out;
 }
 
-// One section as the program writes it: every key in order, the defaults
-// of a configuration the dialog has applied once, with `changes` over them.
-std::string Section(const std::string& name, const std::map<std::string, std::string>& changes,
-                    bool appliedDeltas) {
-  static const char* const slots[28] = {"X-  ", "X+  ", "Y-  ", "Y+  ", "PvUP", "PvRT", "PvDN", "PvLT",
-                                        "B1  ", "B2  ", "B3  ", "B4  ", "B5  ", "B6  ", "B7  ", "B8  ",
-                                        "B9  ", "B10 ", "B11 ", "B12 ", "B13 ", "B14 ", "B15 ", "B16 ",
-                                        "Z-  ", "Z+  ", "R-  ", "R+  "};
-  static const char* const gaps[4] = {"X   ", "Y   ", "Z   ", "R   "};
-  std::vector<std::pair<std::string, std::string>> keys = {
-      {"joypadId", "0"}, {"extendedKey", "0"}, {"alwaysValid", "0"}, {"swapKey", "-1"}};
-  for (const char* slot : slots) {
-    for (const char* suffix : {"vk", "ex", "swapped vk", "swapped ex"}) keys.push_back({std::string(slot) + suffix, "0"});
-  }
-  for (const char* gap : gaps) keys.push_back({std::string(gap) + "gap", "0"});
-  // The delta lists start at 1: a configuration applied from the dialog
-  // holds 1 where it held 0.
-  const std::string delta = appliedDeltas ? "1" : "0";
-  keys.push_back({"deltaFixedAxis", "0"});
-  keys.push_back({"deltaValueAxis", delta});
-  keys.push_back({"deltaRateAxis", delta});
-  keys.push_back({"deltaValue", delta});
-  keys.push_back({"memo", ""});
-  std::string s = "[" + name + "]\r\n";
-  for (auto& [key, value] : keys) {
-    auto change = changes.find(key);
-    s += key + "=" + (change != changes.end() ? change->second : value) + "\r\n";
-  }
-  return s;
-}
-
-std::string IniFile(int selected, const std::vector<std::string>& sections) {
-  std::string s = "version=11\r\nselected=" + std::to_string(selected) + "\r\n";
-  for (const std::string& section : sections) s += section;
-  return s;
-}
 
 class DialogEndToEnd : public ProgramTest {
  protected:
@@ -86,7 +50,7 @@ class DialogEndToEnd : public ProgramTest {
     WriteFileBytes(Ini(), IniFile(0, {Racing()}));
   }
 
-  static std::string Racing() { return Section("Racing", {{"B1  vk", "32"}, {"Y   gap", "25"}}, false); }
+  static std::string Racing() { return IniSection("Racing", {{"B1  vk", "32"}, {"Y   gap", "25"}}, false); }
   std::string IniBytes() const { return ReadFileBytes(Ini()); }
 
   HWND FindDialog(const wchar_t* title) {
@@ -196,8 +160,8 @@ TEST_F(DialogEndToEnd, AddEditApplyRenameAndDelete) {
   EXPECT_EQ(SendBounded(GetDlgItem(dialog, 1000), CB_GETCURSEL, 0, 0), 2);
   // Add applied the configuration chosen before: its deltas of 0 show as "1"
   // and are stored so.
-  const std::string racing = Section("Racing", {{"B1  vk", "32"}, {"Y   gap", "25"}}, true);
-  EXPECT_EQ(IniBytes(), IniFile(1, {racing, Section("Fighter", {}, false)}));
+  const std::string racing = IniSection("Racing", {{"B1  vk", "32"}, {"Y   gap", "25"}}, true);
+  EXPECT_EQ(IniBytes(), IniFile(1, {racing, IniSection("Fighter", {}, false)}));
 
   ChooseKey(1008, 37);      // X-, normal plane
   ChooseKey(1013, 32);      // button 1, normal plane
@@ -215,14 +179,14 @@ TEST_F(DialogEndToEnd, AddEditApplyRenameAndDelete) {
   const std::map<std::string, std::string> edits = {
       {"X-  vk", "37"}, {"B1  vk", "32"}, {"B2  swapped vk", "13"}, {"R+  swapped vk", "32772"},
       {"Y   gap", "40"}, {"deltaRateAxis", "25"}};
-  EXPECT_EQ(IniBytes(), IniFile(1, {racing, Section("Fighter", edits, true)}));
+  EXPECT_EQ(IniBytes(), IniFile(1, {racing, IniSection("Fighter", edits, true)}));
 
   Press(1007);
   ASSERT_NO_FATAL_FAILURE(AnswerNameBox(L"Rename", L"Fighter", L"Fighter Two"));
   ASSERT_NO_FATAL_FAILURE(Confirm(L"Rename finished."));
   EXPECT_EQ(SendBounded(GetDlgItem(dialog, 1000), CB_GETCURSEL, 0, 0), 2);
   ASSERT_NO_FATAL_FAILURE(CloseWithEsc());
-  const std::string renamed = IniFile(1, {racing, Section("Fighter Two", edits, true)});
+  const std::string renamed = IniFile(1, {racing, IniSection("Fighter Two", edits, true)});
   EXPECT_EQ(IniBytes(), renamed);
 
   // The dialog opens on the active configuration; Delete removes it.

@@ -78,6 +78,29 @@ TEST(Win32FilesTest, ReplacementKeepsAttributesAndReusesTheTemporaryName) {
   SetFileAttributesW(target.wstring().c_str(), FILE_ATTRIBUTE_NORMAL);
 }
 
+// Every replacement has its target when its temporary file is written (a
+// new target is made empty first), so a temporary file alone is a whole
+// new file whose move was cut short.
+TEST(Win32FilesTest, FinishReplacementPutsALoneTemporaryFileInPlace) {
+  const FileOps* ops = Win32FileOps();
+  TempDir dir;
+  const auto target = dir.path() / "a.ini";
+  const auto temporary = dir.path() / "a.ini.tmp";
+  FileStream* file = ops->CreateReplacement(target.u16string().c_str());
+  ASSERT_NE(file, nullptr);
+  EXPECT_TRUE(std::filesystem::exists(target));
+  ops->Close(file);  // a dropped first save leaves nothing behind
+  EXPECT_EQ(FilesIn(dir.path()), 0u);
+
+  WriteFileBytes(temporary, "whole");
+  EXPECT_TRUE(ops->FinishReplacement(target.u16string().c_str()));
+  EXPECT_EQ(ReadFileBytes(target), "whole");
+  EXPECT_EQ(FilesIn(dir.path()), 1u);
+  WriteFileBytes(temporary, "cut");
+  EXPECT_FALSE(ops->FinishReplacement(target.u16string().c_str()));
+  EXPECT_EQ(ReadFileBytes(target), "whole");
+}
+
 TEST(Win32FilesTest, ReadOnlyTargetIsLeftAlone) {
   const FileOps* ops = Win32FileOps();
   TempDir dir;

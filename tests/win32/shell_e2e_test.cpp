@@ -2,12 +2,14 @@
 // the tray menu, the configuration dialog and Exit. The program runs from a
 // temporary folder holding a prepared configuration file and an empty log.
 #include <windows.h>
+#include <shellapi.h>
 
 #include <gtest/gtest.h>
 
 #include <algorithm>
 #include <cstdio>
 #include <filesystem>
+#include <map>
 #include <string>
 #include <vector>
 
@@ -23,34 +25,20 @@ HWND FindShownMenu() {
   return menu != nullptr && IsWindowVisible(menu) ? menu : nullptr;
 }
 
-// One configuration section in the file's format version 11, every key in
-// the order the program writes them.
+// One configuration section with its joystick, the key of button 1, gaps of
+// 25 and some mouse-move values.
 std::string Section(const std::string& name, int joypadId, int buttonOneVk) {
-  static const char* const slots[28] = {"X-  ", "X+  ", "Y-  ", "Y+  ", "PvUP", "PvRT", "PvDN", "PvLT",
-                                        "B1  ", "B2  ", "B3  ", "B4  ", "B5  ", "B6  ", "B7  ", "B8  ",
-                                        "B9  ", "B10 ", "B11 ", "B12 ", "B13 ", "B14 ", "B15 ", "B16 ",
-                                        "Z-  ", "Z+  ", "R-  ", "R+  "};
-  static const char* const gaps[4] = {"X   ", "Y   ", "Z   ", "R   "};
-  std::string s = "[" + name + "]\r\n";
-  s += "joypadId=" + std::to_string(joypadId) + "\r\n";
-  s += "extendedKey=0\r\nalwaysValid=0\r\nswapKey=-1\r\n";
-  for (int m = 0; m < 28; ++m) {
-    const std::string slot = slots[m];
-    s += slot + "vk=" + std::to_string(m == 8 ? buttonOneVk : 0) + "\r\n";
-    s += slot + "ex=0\r\n";
-    s += slot + "swapped vk=0\r\n";
-    s += slot + "swapped ex=0\r\n";
-  }
-  for (const char* gap : gaps) s += std::string(gap) + "gap=25\r\n";
-  s += "deltaFixedAxis=0\r\ndeltaValueAxis=10\r\ndeltaRateAxis=20\r\ndeltaValue=30\r\n";
-  s += "memo=" + name + " memo\r\n";
-  return s;
+  std::map<std::string, std::string> changes = {{"joypadId", std::to_string(joypadId)},
+                                                {"B1  vk", std::to_string(buttonOneVk)},
+                                                {"deltaValueAxis", "10"},
+                                                {"deltaRateAxis", "20"},
+                                                {"deltaValue", "30"},
+                                                {"memo", name + " memo"}};
+  for (const char* gap : {"X   gap", "Y   gap", "Z   gap", "R   gap"}) changes[gap] = "25";
+  return IniSection(name, changes);
 }
 
-std::string ConfigFile(int selected) {
-  return "version=11\r\nselected=" + std::to_string(selected) + "\r\n" + Section("Racing", 0, 32) +
-         Section("Flight", 1, 13);
-}
+std::string ConfigFile(int selected) { return IniFile(selected, {Section("Racing", 0, 32), Section("Flight", 1, 13)}); }
 
 // The trace the program must write, built from the file it reads and the
 // steps the test takes, so that the log is checked line by line.
@@ -263,6 +251,175 @@ TEST_F(ShellEndToEnd, TrayMenuDialogAndExit) {
                            "[RefreshMapperConfigs(bool)] <Release>", "[RefreshMapperConfigs(bool)] End with releaseOnly",
                            "^^^^^^^^^^^^^^^^ Log End(WM_DESTROY) ^^^^^^^^^^^^^^^^"}));
   EXPECT_TRUE(reader.AtEnd()) << "entries after the end banner";
+}
+
+// The same text as UTF-16 LE with its byte order mark, as Notepad saves it
+// when asked for "Unicode".
+std::string Utf16Le(const std::string& ascii) {
+  std::string out = "\xFF\xFE";
+  for (char c : ascii) out += std::string{c, '\0'};
+  return out;
+}
+
+// Ends the program through Exit and waits for it, ready for another Start.
+void ExitAndWait(PROCESS_INFORMATION& process, HWND window) {
+  PostMessageW(window, WM_COMMAND, 105, 0);
+  ASSERT_EQ(WaitForSingleObject(process.hProcess, kWaitMs), WAIT_OBJECT_0) << "the program did not exit";
+  CloseHandle(process.hProcess);
+  CloseHandle(process.hThread);
+  process = PROCESS_INFORMATION{};
+}
+
+std::vector<std::string> OtherFiles(const std::filesystem::path& folder) {
+  std::vector<std::string> names;
+  for (const auto& entry : std::filesystem::directory_iterator(folder)) {
+    const std::string name = entry.path().filename().string();
+    if (name != "quorvane.exe" && name != "quorvane.exe.ini" && name != "quorvane.exe.log") names.push_back(name);
+  }
+  return names;
+}
+
+TEST_F(ShellEndToEnd, AByteOrderMarkKeepsEveryMappingThroughAMenuChoice) {
+  WriteFileBytes(Ini(), "\xEF\xBB\xBF" + ConfigFile(0));
+  ASSERT_NO_FATAL_FAILURE(Start());
+  ASSERT_NO_FATAL_FAILURE(ChooseFromTrayMenu('2'));
+  EXPECT_EQ(IniBytes(), ConfigFile(1));
+  EXPECT_TRUE(OtherFiles(dir.path()).empty());
+}
+
+// The first save that replaces a file the program could not read whole
+// keeps its bytes as "quorvane.exe.ini.bak" first; the log says so.
+TEST_F(ShellEndToEnd, AFileNotReadWholeIsKeptAsBakBeforeTheFirstSave) {
+  std::string unreadable = ConfigFile(0);
+  unreadable.insert(unreadable.find("[Flight]"), "memo=\xC3(\r\n");
+  const struct {
+    const char* what;
+    std::string bytes;
+    char menuKey;  // 0: the start itself saves (the list it read is empty)
+    std::string after;
+  } cases[] = {
+      {"UTF-16", Utf16Le(ConfigFile(0)), 0, IniFile(-1, {})},
+      {"an unreadable line", unreadable, '2', ConfigFile(1)},
+  };
+  const auto bak = dir.path() / "quorvane.exe.ini.bak";
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    WriteFileBytes(Ini(), c.bytes);
+    WriteFileBytes(Log(), "");
+    std::filesystem::remove(bak);
+    ASSERT_NO_FATAL_FAILURE(Start());
+    if (c.menuKey != 0) {
+      EXPECT_FALSE(std::filesystem::exists(bak)) << "copied before any save";
+      ASSERT_NO_FATAL_FAILURE(ChooseFromTrayMenu(c.menuKey));
+    }
+    EXPECT_EQ(IniBytes(), c.after);
+    ASSERT_TRUE(std::filesystem::exists(bak));
+    EXPECT_EQ(ReadFileBytes(bak), c.bytes);
+    EXPECT_NE(ReadFileBytes(Log()).find("its bytes are kept in"), std::string::npos);
+    ASSERT_NO_FATAL_FAILURE(ExitAndWait(process, window));
+    EXPECT_EQ(ReadFileBytes(bak), c.bytes);
+  }
+}
+
+TEST_F(ShellEndToEnd, AHiddenFileStaysHiddenAfterASave) {
+  const std::wstring ini = Ini().wstring();
+  ASSERT_TRUE(SetFileAttributesW(ini.c_str(), FILE_ATTRIBUTE_HIDDEN));
+  ASSERT_NO_FATAL_FAILURE(Start());
+  ASSERT_NO_FATAL_FAILURE(ChooseFromTrayMenu('2'));
+  EXPECT_EQ(IniBytes(), ConfigFile(1));
+  EXPECT_NE(GetFileAttributesW(ini.c_str()) & FILE_ATTRIBUTE_HIDDEN, 0u);
+  EXPECT_TRUE(OtherFiles(dir.path()).empty());
+  SetFileAttributesW(ini.c_str(), FILE_ATTRIBUTE_NORMAL);
+}
+
+// The program is killed again and again while the dialog saves a large
+// file: what is left is the old file or the new one, whole, and at most the
+// one temporary file, which the next save replaces. ReplaceFileW is two
+// steps, under Wine as on Windows (the old file goes, then the new one is
+// moved in): a kill between them leaves the whole new file under the
+// temporary name only, and the next start puts it in place.
+TEST_F(ShellEndToEnd, KillsDuringSavesLeaveAWholeFileAndAtMostOneTemporaryFile) {
+  std::filesystem::remove(Log());
+  std::vector<std::string> sections;
+  for (int i = 0; i < 1000; ++i) sections.push_back(Section("Config " + std::to_string(i), i % 16, 32 + i % 50));
+  const std::string files[2] = {IniFile(0, sections), IniFile(1, sections)};
+  auto whole = [&](const std::string& bytes) { return bytes == files[0] || bytes == files[1]; };
+  WriteFileBytes(Ini(), files[0]);
+  const auto temporary = dir.path() / "quorvane.exe.ini.tmp";
+  int cut = 0;
+  int betweenTheSteps = 0;
+  for (int round = 0; round < 8; ++round) {
+    SCOPED_TRACE(round);
+    ASSERT_NO_FATAL_FAILURE(Start());
+    // What the kill left is in place again before anything else happens.
+    ASSERT_TRUE(whole(IniBytes())) << IniBytes().size() << " bytes after the start";
+    ASSERT_TRUE(PostMessageW(window, kTrayCallback, 0, WM_LBUTTONUP));
+    HWND dialog = WaitFor([&] { return FindProgramWindow(process.dwProcessId, L"#32770", L"Config"); });
+    ASSERT_NE(dialog, nullptr);
+    HWND list = GetDlgItem(dialog, 1000);
+    // Each choice in the list saves the whole file with its selection.
+    for (int i = 0; i < 400; ++i) {
+      PostMessageW(list, CB_SETCURSEL, static_cast<WPARAM>(1 + i % 2), 0);
+      PostMessageW(dialog, WM_COMMAND, MAKEWPARAM(1000, CBN_SELCHANGE), reinterpret_cast<LPARAM>(list));
+    }
+    Sleep(150 + 90 * static_cast<DWORD>(round));
+    ASSERT_TRUE(TerminateProcess(process.hProcess, 9));
+    ASSERT_EQ(WaitForSingleObject(process.hProcess, kWaitMs), WAIT_OBJECT_0);
+    CloseHandle(process.hProcess);
+    CloseHandle(process.hThread);
+    process = PROCESS_INFORMATION{};
+
+    const std::vector<std::string> others = OtherFiles(dir.path());
+    ASSERT_LE(others.size(), 1u);
+    if (!others.empty()) {
+      EXPECT_EQ(others[0], "quorvane.exe.ini.tmp");
+      ++cut;
+    }
+    if (std::filesystem::exists(Ini())) {
+      ASSERT_TRUE(whole(IniBytes())) << IniBytes().size() << " bytes";
+    } else {
+      ASSERT_TRUE(whole(ReadFileBytes(temporary))) << "the file is gone and its replacement is not whole";
+      ++betweenTheSteps;
+    }
+  }
+  ASSERT_NO_FATAL_FAILURE(Start());
+  EXPECT_TRUE(whole(IniBytes()));
+  std::printf("kills inside a save: %d of 8, %d of them between ReplaceFileW's two steps\n", cut, betweenTheSteps);
+}
+
+// Explorer restarted: the new taskbar has none of the old icons and sends
+// "TaskbarCreated" to every top-level window.
+TEST_F(ShellEndToEnd, TaskbarCreatedBringsTheIconBack) {
+  ASSERT_NO_FATAL_FAILURE(Start());
+  NOTIFYICONDATAW probe{};
+  probe.cbSize = sizeof probe;
+  probe.hWnd = window;
+  probe.uID = 0;
+  // A modify that changes nothing tells whether the tray has the icon.
+  ASSERT_TRUE(WaitFor([&] { return Shell_NotifyIconW(NIM_MODIFY, &probe) != FALSE; }));
+  ASSERT_TRUE(Shell_NotifyIconW(NIM_DELETE, &probe));
+  ASSERT_FALSE(Shell_NotifyIconW(NIM_MODIFY, &probe));
+  SendBounded(window, RegisterWindowMessageW(L"TaskbarCreated"), 0, 0);
+  EXPECT_TRUE(Shell_NotifyIconW(NIM_MODIFY, &probe));
+  // The icon still opens the dialog and the menu as before.
+  ASSERT_NO_FATAL_FAILURE(ChooseFromTrayMenu('2'));
+  EXPECT_EQ(IniBytes(), ConfigFile(1));
+}
+
+// A close request from outside while the dialog is open: the dialog ends
+// without saving, the program stops, and the file is as it was.
+TEST_F(ShellEndToEnd, ACloseRequestWhileTheDialogIsOpenLeavesTheFile) {
+  ASSERT_NO_FATAL_FAILURE(Start());
+  ASSERT_TRUE(PostMessageW(window, kTrayCallback, 0, WM_LBUTTONUP));
+  HWND dialog = WaitFor([&] { return FindProgramWindow(process.dwProcessId, L"#32770", L"Config"); });
+  ASSERT_NE(dialog, nullptr);
+  Sync(dialog);
+  ASSERT_TRUE(PostMessageW(window, WM_CLOSE, 0, 0));
+  ASSERT_EQ(WaitForSingleObject(process.hProcess, kWaitMs), WAIT_OBJECT_0) << "the program did not exit";
+  EXPECT_EQ(IniBytes(), ConfigFile(0));
+  const Lines texts = LogTexts(ReadFileBytes(Log()));
+  ASSERT_FALSE(texts.empty());
+  EXPECT_EQ(texts.back(), "^^^^^^^^^^^^^^^^ Log End(WM_DESTROY) ^^^^^^^^^^^^^^^^");
 }
 
 }  // namespace

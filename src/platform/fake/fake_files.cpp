@@ -146,9 +146,21 @@ bool FakeRemoveProfileSection(const char16_t* section, const char16_t* path) {
   return result;
 }
 
+// As the Win32 table: a temporary file without its target is put in place.
+bool FakeFinishReplacement(const char16_t* path) {
+  const std::u16string temporary = FakeReplacementPath(path);
+  bool result = !fakeFiles.Exists(path) && fakeFiles.Exists(temporary);
+  if (result) {
+    fakeFiles.files[path] = fakeFiles.files[temporary];
+    fakeFiles.files.erase(temporary);
+  }
+  Record(FileOp::FinishReplacement, path, 0, result);
+  return result;
+}
+
 const FileOps fakeFileOps = {FakeGetAttributes, FakeOpenRead,  FakeOpenAppend,        FakeCreateReplacement,
                              FakeRead,          FakeWrite,     FakeFlush,             FakeCommitReplacement,
-                             FakeClose,         FakeRemoveProfileSection};
+                             FakeClose,         FakeRemoveProfileSection, FakeFinishReplacement};
 
 }  // namespace
 

@@ -13,7 +13,7 @@
 
 #include "platform/files.h"
 
-enum class FileOp { GetAttributes, OpenRead, OpenAppend, CreateReplacement, Read, Write, Flush, Commit, Close, RemoveSection };
+enum class FileOp { GetAttributes, OpenRead, OpenAppend, CreateReplacement, Read, Write, Flush, Commit, Close, RemoveSection, FinishReplacement };
 
 struct FileCall {
   FileOp op;

@@ -235,9 +235,13 @@ bool PosixRemoveProfileSection(const char16_t* section, const char16_t* path) {
   return PosixCommitReplacement(out);
 }
 
+// rename() puts a replacement in place in one step: there is never
+// anything to finish.
+bool PosixFinishReplacement(const char16_t*) { return false; }
+
 const FileOps posixFileOps = {PosixGetAttributes, PosixOpenRead,  PosixOpenAppend,        PosixCreateReplacement,
                               PosixRead,          PosixWrite,     PosixFlush,             PosixCommitReplacement,
-                              PosixClose,         PosixRemoveProfileSection};
+                              PosixClose,         PosixRemoveProfileSection, PosixFinishReplacement};
 
 }  // namespace
 

@@ -1,10 +1,16 @@
 // Real files on Win32. Streams keep their own buffer over a file handle. A
 // replacement is the temporary file "<target>.tmp" in the target's folder,
-// flushed to disk and put in the target's place with ReplaceFileW (which
-// keeps the target's attributes, security descriptor and identity), or moved
-// there when there is no target yet; the target is always either the old
-// file or the whole new one, and a save cut short leaves only that one
-// temporary file, which the next save replaces. Where the folder takes no
+// flushed to disk and put in the target's place with ReplaceFileW, which
+// keeps the target's attributes, security descriptor and identity. A target
+// that does not exist yet is created empty first, so ReplaceFileW serves
+// every save. ReplaceFileW is not one step everywhere (Wine removes the old
+// file, then moves the new one): a process ended between the two leaves the
+// whole new file under its temporary name only, and FinishReplacement puts it
+// in place before the next read. Since the target exists whenever a
+// temporary file is written, a temporary file without its target is always
+// whole. So the target is always the old file or the whole new one, and a
+// save cut short leaves only that one temporary file, which the next save
+// replaces. Where the folder takes no
 // new file but the target can be written, the new bytes are kept in memory
 // and written over the target in one pass at the commit.
 #include <windows.h>
@@ -23,6 +29,7 @@ struct Win32Stream {
   HANDLE handle = INVALID_HANDLE_VALUE;
   bool replacement = false;
   bool inPlace = false;     // a replacement written over the target itself
+  bool createdTarget = false;  // the empty target made for this replacement
   bool failed = false;
   std::wstring path;       // the target of a replacement
   std::wstring temporary;  // the replacement's own file
@@ -82,10 +89,18 @@ FileStream* Win32CreateReplacement(const char16_t* path) {
   // (hidden, read-only) under which it could not be created again.
   SetFileAttributesW(temporary.c_str(), FILE_ATTRIBUTE_NORMAL);
   DeleteFileW(temporary.c_str());
+  bool createdTarget = false;
+  if (!exists) {
+    HANDLE empty = CreateFileW(target.c_str(), GENERIC_WRITE, kShareAll, nullptr, CREATE_NEW, FILE_ATTRIBUTE_NORMAL, nullptr);
+    if (empty == INVALID_HANDLE_VALUE) return nullptr;
+    CloseHandle(empty);
+    createdTarget = true;
+  }
   HANDLE handle =
       CreateFileW(temporary.c_str(), GENERIC_WRITE, kShareAll, nullptr, CREATE_NEW, FILE_ATTRIBUTE_NORMAL, nullptr);
   bool inPlace = false;
   if (handle == INVALID_HANDLE_VALUE) {
+    if (createdTarget) DeleteFileW(target.c_str());
     if (!exists) return nullptr;
     // The folder takes no new file: write over the target, if it lets us.
     handle = CreateFileW(target.c_str(), GENERIC_WRITE, kShareAll, nullptr, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
@@ -96,6 +111,7 @@ FileStream* Win32CreateReplacement(const char16_t* path) {
   stream->handle = handle;
   stream->replacement = true;
   stream->inPlace = inPlace;
+  stream->createdTarget = createdTarget;
   stream->path = target;
   if (!inPlace) stream->temporary = temporary;
   return AsStream(stream);
@@ -133,7 +149,11 @@ bool Win32Flush(FileStream* file) {
 
 void Release(Win32Stream* stream, bool removeTemporary) {
   if (stream->handle != INVALID_HANDLE_VALUE) CloseHandle(stream->handle);
-  if (removeTemporary && stream->replacement && !stream->inPlace) DeleteFileW(stream->temporary.c_str());
+  if (removeTemporary && stream->replacement && !stream->inPlace) {
+    DeleteFileW(stream->temporary.c_str());
+    // A target that was made for this replacement goes with it.
+    if (stream->createdTarget) DeleteFileW(stream->path.c_str());
+  }
   delete stream;
 }
 
@@ -151,17 +171,20 @@ bool CommitInPlace(Win32Stream* stream) {
 bool PutInPlace(const Win32Stream* stream) {
   const wchar_t* target = stream->path.c_str();
   const wchar_t* temporary = stream->temporary.c_str();
-  if (GetFileAttributesW(target) == INVALID_FILE_ATTRIBUTES) {
-    return MoveFileExW(temporary, target, MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH) != 0;
-  }
   // ReplaceFileW keeps the target's attributes; set them on the new file as
   // well, for file systems where the replacement does not carry them over.
   const DWORD kept = GetFileAttributesW(target) &
                      (FILE_ATTRIBUTE_HIDDEN | FILE_ATTRIBUTE_SYSTEM | FILE_ATTRIBUTE_NOT_CONTENT_INDEXED |
                       FILE_ATTRIBUTE_ARCHIVE);
   if (kept != 0) SetFileAttributesW(temporary, kept);
-  return ReplaceFileW(target, temporary, nullptr, REPLACEFILE_IGNORE_MERGE_ERRORS | REPLACEFILE_IGNORE_ACL_ERRORS,
-                      nullptr, nullptr) != 0;
+  if (ReplaceFileW(target, temporary, nullptr, REPLACEFILE_IGNORE_MERGE_ERRORS | REPLACEFILE_IGNORE_ACL_ERRORS,
+                   nullptr, nullptr) != 0) {
+    return true;
+  }
+  // ERROR_UNABLE_TO_MOVE_REPLACEMENT without a backup name: the old file is
+  // gone and the new one still has its temporary name.
+  return GetFileAttributesW(target) == INVALID_FILE_ATTRIBUTES &&
+         MoveFileExW(temporary, target, MOVEFILE_WRITE_THROUGH) != 0;
 }
 
 bool Win32CommitReplacement(FileStream* file) {
@@ -191,9 +214,18 @@ bool Win32RemoveProfileSection(const char16_t* section, const char16_t* path) {
   return WritePrivateProfileStringW(Wide(section), nullptr, nullptr, Wide(path)) != 0;
 }
 
+bool Win32FinishReplacement(const char16_t* path) {
+  if (path == nullptr || path[0] == 0) return false;
+  const std::wstring target = Wide(path);
+  const std::wstring temporary = target + L".tmp";
+  if (GetFileAttributesW(target.c_str()) != INVALID_FILE_ATTRIBUTES) return false;
+  if (GetFileAttributesW(temporary.c_str()) == INVALID_FILE_ATTRIBUTES) return false;
+  return MoveFileExW(temporary.c_str(), target.c_str(), MOVEFILE_WRITE_THROUGH) != 0;
+}
+
 const FileOps win32FileOps = {Win32GetAttributes, Win32OpenRead,  Win32OpenAppend,        Win32CreateReplacement,
                               Win32Read,          Win32Write,     Win32Flush,             Win32CommitReplacement,
-                              Win32Close,         Win32RemoveProfileSection};
+                              Win32Close,         Win32RemoveProfileSection, Win32FinishReplacement};
 
 }  // namespace
 
