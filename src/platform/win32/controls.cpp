@@ -1,6 +1,10 @@
 // Dialog controls, message boxes and the name input box on Win32.
 #include <windows.h>
 
+#include <algorithm>
+#include <utility>
+#include <vector>
+
 #include "platform/win32/win32_controls.h"
 
 namespace {
@@ -13,11 +17,35 @@ DLGPROC nameBoxProcedure = nullptr;
 
 HWND Dialog(WindowHandle dialog) { return static_cast<HWND>(dialog); }
 
-LRESULT Send(WindowHandle dialog, int id, UINT message, WPARAM wParam, LPARAM lParam) {
-  return SendDlgItemMessageW(Dialog(dialog), id, message, wParam, lParam);
+// The controls of the dialog that keeps them, by identifier and sorted. Each
+// GetDlgItem asks the window manager (under Wine a round trip through
+// wineserver), and the configuration dialog addresses its 200 controls
+// thousands of times while it opens.
+struct KeptControls {
+  HWND dialog = nullptr;
+  std::vector<std::pair<int, HWND>> controls;
+} kept;
+
+BOOL CALLBACK KeepControl(HWND control, LPARAM) {
+  if (GetParent(control) == kept.dialog) kept.controls.emplace_back(GetDlgCtrlID(control), control);
+  return TRUE;
 }
 
-WindowHandle GetItem(WindowHandle dialog, int id) { return GetDlgItem(Dialog(dialog), id); }
+HWND Item(WindowHandle dialog, int id) {
+  if (Dialog(dialog) == kept.dialog && kept.dialog != nullptr) {
+    auto it = std::lower_bound(kept.controls.begin(), kept.controls.end(), std::make_pair(id, HWND()),
+                               [](const std::pair<int, HWND>& a, const std::pair<int, HWND>& b) { return a.first < b.first; });
+    if (it != kept.controls.end() && it->first == id) return it->second;
+  }
+  return GetDlgItem(Dialog(dialog), id);
+}
+
+LRESULT Send(WindowHandle dialog, int id, UINT message, WPARAM wParam, LPARAM lParam) {
+  HWND control = Item(dialog, id);
+  return control != nullptr ? SendMessageW(control, message, wParam, lParam) : 0;
+}
+
+WindowHandle GetItem(WindowHandle dialog, int id) { return Item(dialog, id); }
 
 void ListReset(WindowHandle dialog, int id) { Send(dialog, id, CB_RESETCONTENT, 0, 0); }
 
@@ -26,7 +54,7 @@ void ListAdd(WindowHandle dialog, int id, const char16_t* text) {
 }
 
 void ListFill(WindowHandle dialog, int id, const char16_t* const* texts, size_t count) {
-  HWND list = GetDlgItem(Dialog(dialog), id);
+  HWND list = Item(dialog, id);
   if (list == nullptr) return;
   SendMessageW(list, WM_SETREDRAW, FALSE, 0);
   SendMessageW(list, CB_RESETCONTENT, 0, 0);
@@ -57,21 +85,26 @@ void SetCheck(WindowHandle dialog, int id, int state) {
   Send(dialog, id, BM_SETCHECK, static_cast<WPARAM>(static_cast<unsigned>(state)), 0);
 }
 
-void Enable(WindowHandle dialog, int id, bool enabled) { EnableWindow(GetDlgItem(Dialog(dialog), id), enabled); }
+void Enable(WindowHandle dialog, int id, bool enabled) {
+  // EnableWindow changes the window's style through the window manager even
+  // when the state stays; the state itself can be read locally.
+  HWND control = Item(dialog, id);
+  if (control != nullptr && (IsWindowEnabled(control) != FALSE) != enabled) EnableWindow(control, enabled);
+}
 
 void Show(WindowHandle dialog, int id, bool shown) {
-  ShowWindow(GetDlgItem(Dialog(dialog), id), shown ? SW_SHOW : SW_HIDE);
+  ShowWindow(Item(dialog, id), shown ? SW_SHOW : SW_HIDE);
 }
 
 void SetText(WindowHandle dialog, int id, const char16_t* text) {
-  SetWindowTextW(GetDlgItem(Dialog(dialog), id), reinterpret_cast<const wchar_t*>(text));
+  SetWindowTextW(Item(dialog, id), reinterpret_cast<const wchar_t*>(text));
 }
 
 size_t GetText(WindowHandle dialog, int id, char16_t* buffer, size_t capacity) {
   if (capacity == 0) return 0;
   buffer[0] = 0;
   int count = capacity > 0x7fffffff ? 0x7fffffff : static_cast<int>(capacity);
-  int n = GetWindowTextW(GetDlgItem(Dialog(dialog), id), reinterpret_cast<wchar_t*>(buffer), count);
+  int n = GetWindowTextW(Item(dialog, id), reinterpret_cast<wchar_t*>(buffer), count);
   if (n < 0) n = 0;
   if (static_cast<size_t>(n) >= capacity) n = static_cast<int>(capacity - 1);
   buffer[n] = 0;
@@ -79,13 +112,13 @@ size_t GetText(WindowHandle dialog, int id, char16_t* buffer, size_t capacity) {
 }
 
 size_t GetTextLength(WindowHandle dialog, int id) {
-  int n = GetWindowTextLengthW(GetDlgItem(Dialog(dialog), id));
+  int n = GetWindowTextLengthW(Item(dialog, id));
   return n > 0 ? static_cast<size_t>(n) : 0;
 }
 
 void LimitText(WindowHandle dialog, int id, int limit) { Send(dialog, id, EM_LIMITTEXT, static_cast<WPARAM>(limit), 0); }
 
-void SetFocusTo(WindowHandle dialog, int id) { SetFocus(GetDlgItem(Dialog(dialog), id)); }
+void SetFocusTo(WindowHandle dialog, int id) { SetFocus(Item(dialog, id)); }
 
 int ShowMessageBox(WindowHandle owner, const char16_t* text, const char16_t* caption, uint32_t type) {
   UINT buttons = type == kMbOkCancel ? MB_OKCANCEL : MB_OK;
@@ -107,6 +140,20 @@ const ControlOps win32ControlOps = {
 };
 
 }  // namespace
+
+void Win32KeepControls(HWND dialog) {
+  kept.dialog = dialog;
+  kept.controls.clear();
+  EnumChildWindows(dialog, KeepControl, 0);
+  std::stable_sort(kept.controls.begin(), kept.controls.end(),
+            [](const std::pair<int, HWND>& a, const std::pair<int, HWND>& b) { return a.first < b.first; });
+}
+
+void Win32ForgetControls(HWND dialog) {
+  if (dialog != kept.dialog) return;
+  kept.dialog = nullptr;
+  kept.controls.clear();
+}
 
 const ControlOps* Win32ControlOps(DLGPROC procedure) {
   nameBoxProcedure = procedure;

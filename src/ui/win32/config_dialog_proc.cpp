@@ -10,12 +10,16 @@ INT_PTR CALLBACK ConfigDialogProc(HWND dialog, UINT message, WPARAM wParam, LPAR
   switch (message) {
     case WM_INITDIALOG:
       controlOps = Win32ControlOps(InputDialogProc);
+      Win32KeepControls(dialog);
       return ConfigDialogStart(dialog) ? TRUE : FALSE;
     case WM_COMMAND:
       return ConfigDialogCommand(dialog, LOWORD(wParam), HIWORD(wParam), reinterpret_cast<HWND>(lParam)) ? TRUE
                                                                                                           : FALSE;
     case WM_CLOSE:
       return ConfigDialogClose(dialog) ? TRUE : FALSE;
+    case WM_DESTROY:
+      Win32ForgetControls(dialog);
+      return FALSE;
   }
   return FALSE;
 }
