@@ -476,12 +476,14 @@ TEST_F(TimerTest, EnteringAndLeavingTheDialogChangesNoSlot) {
   EXPECT_EQ(Tick(), (Events{Down(vkA)}));
   hConfigDialog = kDialog;
   SetButton(2, true);
-  EXPECT_EQ(Tick(), (Events{"test [0],PUSH B1  ,DOWN B2  \r\n"}));
+  EXPECT_EQ(Tick(), (Events{Up(vkA), "test [0],PUSH B1  ,DOWN B2  \r\n"})) << "the dialog sends nothing, so a goes up";
+  EXPECT_EQ(logged, (Log{"[0],  UP B1  "}));
   hConfigDialog = nullptr;
   EXPECT_EQ(Tick(), Events{}) << "slots pressed in the dialog are held now and send nothing";
   SetButton(1, false);
   SetButton(2, false);
-  EXPECT_EQ(Tick(), (Events{Up(vkA), Up(vkB)}));
+  EXPECT_EQ(Tick(), Events{}) << "neither key is down, so neither goes up";
+  EXPECT_EQ(logged, Log{});
 }
 
 TEST_F(TimerTest, NoJoystickAtAll) {
