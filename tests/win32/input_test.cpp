@@ -27,8 +27,15 @@ struct KeyMessage {
 };
 
 std::vector<KeyMessage> keyMessages;
+std::vector<UINT> mouseMessages;  // button presses and releases, in order
 
 LRESULT CALLBACK TestWindowProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
+  switch (message) {
+    case WM_LBUTTONDOWN: case WM_LBUTTONUP: case WM_RBUTTONDOWN: case WM_RBUTTONUP: case WM_MBUTTONDOWN:
+    case WM_MBUTTONUP:
+      mouseMessages.push_back(message);
+      return 0;
+  }
   if (message == WM_KEYDOWN || message == WM_KEYUP) {
     keyMessages.push_back(KeyMessage{message, static_cast<UINT>(wParam), static_cast<UINT>((lParam >> 16) & 0xFF)});
     return 0;
@@ -54,6 +61,7 @@ class Win32InputTest : public ::testing::Test {
  protected:
   void SetUp() override {
     keyMessages.clear();
+    mouseMessages.clear();
     WNDCLASSEXW windowClass = {};
     windowClass.cbSize = sizeof windowClass;
     windowClass.lpfnWndProc = TestWindowProc;
@@ -75,6 +83,16 @@ class Win32InputTest : public ::testing::Test {
   void TearDown() override {
     if (window != nullptr) DestroyWindow(window);
     PumpUntil([] { return false; }, 50);
+  }
+
+  // Puts the cursor in the middle of the window, where a click lands on it.
+  void PointAtWindow() {
+    RECT rect = {};
+    GetClientRect(window, &rect);
+    POINT centre = {(rect.left + rect.right) / 2, (rect.top + rect.bottom) / 2};
+    ClientToScreen(window, &centre);
+    SetCursorPos(centre.x, centre.y);
+    PumpUntil([] { return false; }, 100);
   }
 
   HWND window = nullptr;
@@ -194,6 +212,61 @@ TEST_F(Win32InputTest, TestTextGoesToControl1051OfTheDialog) {
   wchar_t text[64] = {};
   GetWindowTextW(box, text, 64);
   EXPECT_STREQ(text, L"[0],DOWN B1  \r\n<a>");
+}
+
+TEST_F(Win32InputTest, MouseButtonsClickTheWindowUnderTheCursor) {
+  ASSERT_EQ(GetForegroundWindow(), window) << "the test window must have the focus";
+  PointAtWindow();
+  const struct {
+    uint8_t button;
+    UINT down;
+    UINT up;
+  } cases[] = {{kMouseButtonLeft, WM_LBUTTONDOWN, WM_LBUTTONUP},
+               {kMouseButtonRight, WM_RBUTTONDOWN, WM_RBUTTONUP},
+               {kMouseButtonMiddle, WM_MBUTTONDOWN, WM_MBUTTONUP}};
+  for (const auto& c : cases) {
+    mouseMessages.clear();
+    ops->MouseButton(c.button, true);
+    ops->MouseButton(c.button, false);
+    PumpUntil([] { return mouseMessages.size() >= 2; }, 3000);
+    EXPECT_EQ(mouseMessages, (std::vector<UINT>{c.down, c.up})) << "button " << int{c.button};
+  }
+  EXPECT_TRUE(keyMessages.empty()) << "a click is no key message";
+}
+
+// The program's own tick with button 1 of a scripted joystick mapped to
+// "mouseL": the window under the cursor gets a left click, not a key.
+TEST_F(Win32InputTest, AJoystickButtonMappedToMouseLClicks) {
+  ASSERT_EQ(GetForegroundWindow(), window) << "the test window must have the focus";
+  PointAtWindow();
+  const JoystickOps* realJoystick = joystickOps;
+  const InputOps* realInput = inputOps;
+  UseFakeJoystick();
+  PlugFakeJoystick(0);
+  fakeJoystick.numDevs = 1;
+  inputOps = Win32InputOps();
+  hConfigDialog = nullptr;
+  ResetMapperConfigs();
+  MapperConfig config = NewMapperConfig(u"Click");
+  config.normalPlane[8].vk = kMouseButtonLeft;  // button 1 -> mouseL
+  mapperConfigList.push_back(config);
+  mapperConfigListIndex = 0;
+  RefreshJoyDevices();
+
+  fakeJoystick.devices[0].reading.dwButtons = 1;
+  uint32_t timer = Win32SystemOps()->SetTimer(1, Timer);
+  ASSERT_NE(timer, 0u);
+  PumpUntil([] { return !mouseMessages.empty(); }, 5000);
+  fakeJoystick.devices[0].reading.dwButtons = 0;
+  PumpUntil([] { return mouseMessages.size() >= 2; }, 5000);
+  Win32SystemOps()->KillTimer(timer);
+
+  ResetMapperConfigs();
+  ResetJoyDevices();
+  joystickOps = realJoystick;
+  inputOps = realInput;
+  EXPECT_EQ(mouseMessages, (std::vector<UINT>{WM_LBUTTONDOWN, WM_LBUTTONUP}));
+  EXPECT_TRUE(keyMessages.empty()) << "no WM_KEYDOWN with code 1";
 }
 
 TEST(Win32Joystick, TableIsBuiltFromTheRealDriver) {
