@@ -33,10 +33,13 @@ enum Participation : uint8_t {
 std::u16string tickText;
 std::u16string entryText;
 std::u16string releaseText;
-std::u16string lastTestText;            // what the tick last wrote into the Test box of lastTestDialog
-WindowHandle lastTestDialog = nullptr;  // null: the next text is written whatever it is
 std::vector<int32_t> inForce;         // indices into mapperConfigList, or kNoConfiguration
 std::vector<uint8_t> participation;   // Participation bits per record, table order
+
+// What the tick last wrote into the Test box, and into which dialog's box;
+// a null dialog means the next text is written whatever it is.
+std::u16string lastTestText;
+WindowHandle lastTestDialog = nullptr;
 
 bool HasReleasedSlot(const JoyDevice& device) {
   for (int s = 0; s < kMappingIdCount; ++s) {

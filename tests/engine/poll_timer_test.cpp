@@ -109,6 +109,13 @@ class TimerTest : public ::testing::Test {
     }
   }
 
+  // The calls recorded since they were last cleared.
+  static Events Sent() {
+    Events events;
+    for (const InputCall& call : fakeInput.calls) events.push_back(Describe(call));
+    return events;
+  }
+
   // Runs one tick; returns the calls it made and leaves the log entries it
   // wrote in `logged`.
   Events Tick() {
@@ -636,8 +643,7 @@ TEST_F(TimerTest, ExitAfterASwitchReleasesWhatWasPressed) {
   mapperConfigListIndex = 1;  // no tick before the exit
   fakeInput.calls.clear();
   ReleaseHeldKeys();
-  ASSERT_EQ(fakeInput.calls.size(), 1u);
-  EXPECT_EQ(Describe(fakeInput.calls[0]), Up(vkA));
+  EXPECT_EQ(Sent(), (Events{Up(vkA)}));
   EXPECT_EQ(LogEntries().back(), "[0],  UP B1  ");
   fakeInput.calls.clear();
   ReleaseHeldKeys();
@@ -689,9 +695,7 @@ TEST_F(TimerTest, RebuildingTheTableOrResizingTheListReleasesHeldKeys) {
     ASSERT_EQ(Tick(), (Events{Down(vkA, true)})) << c.what;
     fakeInput.calls.clear();
     c.change();
-    Events events;
-    for (const InputCall& call : fakeInput.calls) events.push_back(Describe(call));
-    if (!c.atOnce) events = Tick();
+    Events events = c.atOnce ? Sent() : Tick();
     EXPECT_EQ(events, (Events{Up(vkA, true)})) << c.what;
     EXPECT_EQ(LogEntries().back(), "[1],  UP B1  ") << c.what;
     SetButton(1, false, 1);
@@ -731,9 +735,7 @@ TEST_F(TimerTest, MouseButtonRowsClickAsMouseInput) {
   EXPECT_EQ(logged, (Log{"[0],  UP B1  "}));
   fakeInput.calls.clear();
   ReleaseHeldKeys();
-  Events events;
-  for (const InputCall& call : fakeInput.calls) events.push_back(Describe(call));
-  EXPECT_EQ(events, (Events{"button up 2", "button up 4", Up(3, true)}));
+  EXPECT_EQ(Sent(), (Events{"button up 2", "button up 4", Up(3, true)}));
 }
 
 TEST_F(TimerTest, TestBoxIsWrittenOnlyWhenItsTextChanges) {

@@ -133,10 +133,10 @@ TEST_F(Win32InputTest, KeyEventsFromTimerTicksReachTheFocusedWindow) {
 }
 
 // The program's own tick on the thread timer, started as the main window
-// starts it: button 1 of a scripted joystick, mapped to Q, reaches the
-// focused window as a press and then a release.
-TEST_F(Win32InputTest, TheMappingTickOnTheThreadTimerSendsTheMappedKey) {
-  ASSERT_EQ(GetForegroundWindow(), window) << "the test window must have the focus";
+// starts it, with button 1 of a scripted joystick mapped to `vk`: the button
+// is held until `pressed` holds, then let go until `released` holds.
+template <typename Pressed, typename Released>
+void RunTheMappingTick(int32_t vk, Pressed pressed, Released released) {
   const JoystickOps* realJoystick = joystickOps;
   const InputOps* realInput = inputOps;
   UseFakeJoystick();
@@ -146,7 +146,7 @@ TEST_F(Win32InputTest, TheMappingTickOnTheThreadTimerSendsTheMappedKey) {
   hConfigDialog = nullptr;
   ResetMapperConfigs();
   MapperConfig config = NewMapperConfig(u"Tick");
-  config.normalPlane[8].vk = kTestKey;  // button 1
+  config.normalPlane[8].vk = vk;  // button 1
   mapperConfigList.push_back(config);
   mapperConfigListIndex = 0;
   RefreshJoyDevices();
@@ -154,15 +154,23 @@ TEST_F(Win32InputTest, TheMappingTickOnTheThreadTimerSendsTheMappedKey) {
   fakeJoystick.devices[0].reading.dwButtons = 1;
   uint32_t timer = Win32SystemOps()->SetTimer(1, Timer);
   ASSERT_NE(timer, 0u);
-  PumpUntil([] { return !keyMessages.empty(); }, 5000);
+  PumpUntil(pressed, 5000);
   fakeJoystick.devices[0].reading.dwButtons = 0;
-  PumpUntil([] { return keyMessages.size() >= 2; }, 5000);
+  PumpUntil(released, 5000);
   Win32SystemOps()->KillTimer(timer);
 
   ResetMapperConfigs();
-  joyDevicesInfo.Rebuild(true);
+  ResetJoyDevices();
   joystickOps = realJoystick;
   inputOps = realInput;
+}
+
+// Button 1 mapped to Q reaches the focused window as a press and then a
+// release.
+TEST_F(Win32InputTest, TheMappingTickOnTheThreadTimerSendsTheMappedKey) {
+  ASSERT_EQ(GetForegroundWindow(), window) << "the test window must have the focus";
+  RunTheMappingTick(
+      kTestKey, [] { return !keyMessages.empty(); }, [] { return keyMessages.size() >= 2; });
   const uint8_t scan = static_cast<uint8_t>(ops->MapVirtualKeyToScanCode(kTestKey) & 0xFF);
   ASSERT_EQ(keyMessages.size(), 2u);
   EXPECT_EQ(keyMessages[0].message, static_cast<UINT>(WM_KEYDOWN));
@@ -234,37 +242,13 @@ TEST_F(Win32InputTest, MouseButtonsClickTheWindowUnderTheCursor) {
   EXPECT_TRUE(keyMessages.empty()) << "a click is no key message";
 }
 
-// The program's own tick with button 1 of a scripted joystick mapped to
-// "mouseL": the window under the cursor gets a left click, not a key.
+// Button 1 mapped to "mouseL": the window under the cursor gets a left
+// click, not a key.
 TEST_F(Win32InputTest, AJoystickButtonMappedToMouseLClicks) {
   ASSERT_EQ(GetForegroundWindow(), window) << "the test window must have the focus";
   PointAtWindow();
-  const JoystickOps* realJoystick = joystickOps;
-  const InputOps* realInput = inputOps;
-  UseFakeJoystick();
-  PlugFakeJoystick(0);
-  fakeJoystick.numDevs = 1;
-  inputOps = Win32InputOps();
-  hConfigDialog = nullptr;
-  ResetMapperConfigs();
-  MapperConfig config = NewMapperConfig(u"Click");
-  config.normalPlane[8].vk = kMouseButtonLeft;  // button 1 -> mouseL
-  mapperConfigList.push_back(config);
-  mapperConfigListIndex = 0;
-  RefreshJoyDevices();
-
-  fakeJoystick.devices[0].reading.dwButtons = 1;
-  uint32_t timer = Win32SystemOps()->SetTimer(1, Timer);
-  ASSERT_NE(timer, 0u);
-  PumpUntil([] { return !mouseMessages.empty(); }, 5000);
-  fakeJoystick.devices[0].reading.dwButtons = 0;
-  PumpUntil([] { return mouseMessages.size() >= 2; }, 5000);
-  Win32SystemOps()->KillTimer(timer);
-
-  ResetMapperConfigs();
-  ResetJoyDevices();
-  joystickOps = realJoystick;
-  inputOps = realInput;
+  RunTheMappingTick(
+      kMouseButtonLeft, [] { return !mouseMessages.empty(); }, [] { return mouseMessages.size() >= 2; });
   EXPECT_EQ(mouseMessages, (std::vector<UINT>{WM_LBUTTONDOWN, WM_LBUTTONUP}));
   EXPECT_TRUE(keyMessages.empty()) << "no WM_KEYDOWN with code 1";
 }
