@@ -71,11 +71,15 @@ fuzz() {
     rm -rf "$corpus" && mkdir -p "$corpus"
     cp fuzz/corpus/"$name"/* "$corpus"/ 2>/dev/null || true
     echo "fuzzing ${name}_fuzz for $seconds s over $jobs cores"
-    "$target" -fork="$jobs" -max_total_time="$seconds" -timeout=10 -rss_limit_mb=2048 \
-      -artifact_prefix=build/fuzz/ "$corpus" >"$out" 2>&1 || status=1
+    local shown=5
+    if ! "$target" -fork="$jobs" -max_total_time="$seconds" -timeout=10 -rss_limit_mb=2048 \
+      -artifact_prefix=build/fuzz/ "$corpus" >"$out" 2>&1; then
+      status=1
+      shown=60  # the crash report and the input that caused it
+    fi
     # The fork mode's progress lines start with "#<executions>:".
     executions=$(grep -aoE '^#[0-9]+:' "$out" | tail -n 1 | tr -d '#:')
-    tail -n 5 "$out"
+    tail -n "$shown" "$out"
     echo "fuzz ${name}_fuzz: ${executions:-0} executions in $seconds s over $jobs cores"
     ran=$((ran + 1))
   done
