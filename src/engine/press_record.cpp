@@ -63,17 +63,21 @@ int32_t PressDevice(size_t k) {
 
 void SendPress(size_t k, int32_t device, int32_t deviceId, int slot, int32_t vk, bool extended) {
   if (k >= configPresses.size()) return;
+  PressedKey& key = Slot(k, slot);
+  ConfigPresses& presses = configPresses[k];
   // A slot presses again only after its release edge, so this release only
   // guards the pairing.
-  SendRelease(k, slot);
+  if (key.down) {
+    SendEvent(key.vk, key.extended, true);
+  } else {
+    ++presses.count;
+    ++heldCount;
+  }
   const uint8_t code = static_cast<uint8_t>(vk & 0xFF);
   SendEvent(code, extended, false);
-  Slot(k, slot) = PressedKey{code, extended, true};
-  ConfigPresses& presses = configPresses[k];
+  key = PressedKey{code, extended, true};
   presses.device = device;
   presses.deviceId = deviceId;
-  ++presses.count;
-  ++heldCount;
 }
 
 bool SendRelease(size_t k, int slot) {
