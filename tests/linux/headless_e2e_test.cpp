@@ -77,6 +77,7 @@ class HeadlessProgramTest : public ::testing::Test {
     if (joystick != nullptr) SDL_JoystickClose(joystick);
     while (SDL_NumJoysticks() > 0) SDL_JoystickDetachVirtual(0);
     SDL_QuitSubSystem(SDL_INIT_JOYSTICK);
+    SDL_Quit();
     uinputCalls = &realUinputCalls;
   }
   std::vector<std::string> Args() { return {"quorvane", "--no-tray", "--output=xtest", "--config", ini.string()}; }
