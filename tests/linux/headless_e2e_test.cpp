@@ -5,6 +5,7 @@
 // writes it. Also the command lines and the places it refuses.
 #include <SDL.h>
 #include <X11/keysym.h>
+#include <linux/uinput.h>
 #include <signal.h>
 #include <unistd.h>
 
@@ -182,6 +183,14 @@ int RefusedOpen() {
 }
 const UinputCalls refusedUinput = {RefusedOpen, nullptr, nullptr, nullptr};
 
+// A uinput device whose events go into a pipe.
+int uinputPipe[2] = {-1, -1};
+int PipeOpen() { return uinputPipe[1]; }
+int AcceptIoctl(int, unsigned long, uintptr_t) { return 0; }
+long PipeWrite(int fd, const void* data, size_t size) { return static_cast<long>(write(fd, data, size)); }
+void PipeClose(int fd) { close(fd); }
+const UinputCalls pipedUinput = {PipeOpen, AcceptIoctl, PipeWrite, PipeClose};
+
 int RunToEnd(std::vector<std::string> args, std::string& errors) {
   std::vector<char*> argv;
   for (std::string& a : args) argv.push_back(&a[0]);
@@ -209,6 +218,34 @@ TEST_F(HeadlessProgramTest, WithoutAnyOutputTheProgramSaysWhyAndFails) {
   EXPECT_EQ(errors, "quorvane: no output: /dev/uinput: Permission denied (see the README on uinput access)\n");
   EXPECT_EQ(ReadFileBytes(log), "");
   EXPECT_EQ(ReadFileBytes(ini), ConfigFile());
+}
+
+TEST_F(HeadlessProgramTest, WhereUinputOpensTheKeysGoToTheVirtualDevice) {
+  ASSERT_EQ(pipe(uinputPipe), 0);
+  uinputCalls = &pipedUinput;
+  testing::internal::CaptureStderr();
+  {
+    ProgramRun run({"quorvane", "--no-tray", "--config", ini.string()});
+    ASSERT_TRUE(WaitUntil([&] { return LogHas("[WM_CREATE] End") || run.Done(); }));
+    SDL_JoystickSetVirtualButton(joystick, 0, 1);
+    ASSERT_TRUE(WaitUntil([&] { return LogHas("[0],DOWN B1  "); }));
+    EXPECT_EQ(run.Terminate(), 0);
+  }
+  EXPECT_EQ(testing::internal::GetCapturedStderr(), "quorvane: output: uinput (a virtual keyboard and mouse); XTest not needed\n");
+  // The program closed its end; what it wrote is the key's press and release.
+  std::vector<input_event> events(8);
+  ssize_t n = read(uinputPipe[0], events.data(), events.size() * sizeof(input_event));
+  close(uinputPipe[0]);
+  ASSERT_EQ(n, static_cast<ssize_t>(4 * sizeof(input_event)));
+  const uint16_t types[] = {EV_KEY, EV_SYN, EV_KEY, EV_SYN};
+  const uint16_t codes[] = {KEY_A, SYN_REPORT, KEY_A, SYN_REPORT};
+  const int32_t values[] = {1, 0, 0, 0};
+  for (int i = 0; i < 4; ++i) {
+    EXPECT_EQ(events[i].type, types[i]) << i;
+    EXPECT_EQ(events[i].code, codes[i]) << i;
+    EXPECT_EQ(events[i].value, values[i]) << i;
+  }
+  EXPECT_FALSE(client.KeyDown(XK_a));  // nothing went through XTest
 }
 
 TEST_F(HeadlessProgramTest, WrongCommandLinesAreRefused) {
