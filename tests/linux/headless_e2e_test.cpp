@@ -151,6 +151,33 @@ TEST_F(HeadlessProgramTest, AJoystickPulledOutWhileHeldReleasesItsKeyAndRebuilds
   EXPECT_TRUE(reader.AtEnd());
 }
 
+TEST_F(HeadlessProgramTest, JoysticksPluggedInWhileRunningWorkAfterOneRebuild) {
+  SDL_JoystickClose(joystick);
+  joystick = nullptr;
+  SDL_JoystickDetachVirtual(0);
+  ProgramRun run(Args());
+  ASSERT_TRUE(WaitUntil([&] { return LogHas("[WM_CREATE] End") || run.Done(); }));
+  // Two devices a few ticks apart, as a pad with two interfaces reports
+  // itself: one rebuild once both are there.
+  joystick = SDL_JoystickOpen(SDL_JoystickAttachVirtual(SDL_JOYSTICK_TYPE_ARCADE_STICK, 2, 4, 0));
+  ASSERT_NE(joystick, nullptr) << SDL_GetError();
+  usleep(30 * 1000);
+  SDL_JoystickAttachVirtual(SDL_JOYSTICK_TYPE_ARCADE_STICK, 2, 4, 0);
+  ASSERT_TRUE(WaitUntil([&] { return LogHas("[WM_DEVICECHANGE]"); }));
+  SDL_JoystickSetVirtualButton(joystick, 0, 1);
+  ASSERT_TRUE(WaitUntil([&] { return client.KeyDown(XK_a); })) << "the new joystick does not work";
+  usleep(200 * 1000);
+  EXPECT_EQ(run.Terminate(), 0);
+  EXPECT_FALSE(client.KeyDown(XK_a));
+
+  const Lines texts = LogTexts(ReadFileBytes(log));
+  LogReader reader(texts);
+  ASSERT_TRUE(reader.Take(StartLines()));
+  ASSERT_TRUE(reader.Take({"[WM_DEVICECHANGE] RefreshJoyDevices()", "[0],DOWN B1  "}));
+  ASSERT_TRUE(reader.Take(StopLines({"[0],  UP B1  "})));
+  EXPECT_TRUE(reader.AtEnd());
+}
+
 // Sets an environment variable for one test and puts the old value back.
 class ScopedEnv {
  public:
