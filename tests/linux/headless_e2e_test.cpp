@@ -12,6 +12,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdlib>
+#include <cstring>
 #include <filesystem>
 #include <string>
 #include <thread>
@@ -47,9 +48,9 @@ class ProgramRun {
     }
   }
   bool Done() const { return done_; }
-  // Sends SIGTERM to the process, as `kill` from a shell does, and waits.
-  int Terminate() {
-    kill(getpid(), SIGTERM);
+  // Sends a signal to the process, as `kill` from a shell does, and waits.
+  int Terminate(int signal = SIGTERM) {
+    kill(getpid(), signal);
     thread_.join();
     return code_;
   }
@@ -128,6 +129,19 @@ TEST_F(HeadlessProgramTest, AHeldButtonHoldsItsKeyUntilSigtermReleasesIt) {
   ASSERT_TRUE(reader.Take({"[0],DOWN B1  "}));
   ASSERT_TRUE(reader.Take(StopLines({"[0],  UP B1  "})));
   EXPECT_TRUE(reader.AtEnd()) << "entries after the end banner";
+}
+
+TEST_F(HeadlessProgramTest, CtrlCAndAClosedTerminalStopItAsCleanly) {
+  for (int signal : {SIGINT, SIGHUP}) {
+    ProgramRun run(Args());
+    ASSERT_TRUE(WaitUntil([&] { return LogHas("[WM_CREATE] End") || run.Done(); }));
+    SDL_JoystickSetVirtualButton(joystick, 0, 1);
+    ASSERT_TRUE(WaitUntil([&] { return client.KeyDown(XK_a); }));
+    EXPECT_EQ(run.Terminate(signal), 0) << strsignal(signal);
+    EXPECT_FALSE(client.KeyDown(XK_a)) << "a stayed down after " << strsignal(signal);
+    SDL_JoystickSetVirtualButton(joystick, 0, 0);
+    WriteFileBytes(log, "");
+  }
 }
 
 TEST_F(HeadlessProgramTest, AJoystickPulledOutWhileHeldReleasesItsKeyAndRebuildsTheTableOnce) {

@@ -69,6 +69,9 @@ void XClient::Drain(std::vector<ReceivedEvent>& into, int waitMs, size_t count) 
         case ButtonRelease:
           into.push_back({event.type, event.xbutton.button, 0});
           break;
+        case MappingNotify:  // the program bound a spare key code
+          XRefreshKeyboardMapping(&event.xmapping);
+          break;
         default:
           break;
       }

@@ -88,7 +88,9 @@ TEST_F(XTestOutputTest, KeysArriveWithTheKeysymOfTheirTableRow) {
     uint8_t vk;
     KeySym keysym;
   } cases[] = {{32, XK_space}, {13, XK_Return}, {27, XK_Escape}, {116, XK_F5}, {160, XK_Shift_L},
-               {162, XK_Control_L}, {40, XK_Down}, {188, XK_comma}, {57, XK_9}, {106, XK_KP_Multiply}};
+               {162, XK_Control_L}, {40, XK_Down}, {188, XK_comma}, {57, XK_9}, {106, XK_KP_Multiply},
+               // Not in the server's key map: bound to a spare key code while the display is open.
+               {124, XK_F13}, {135, XK_F24}};
   for (const auto& c : cases) {
     inputOps->KeyEvent(c.vk, 0, 0);
     inputOps->KeyEvent(c.vk, 0, kKeyEventKeyUp);
@@ -99,6 +101,14 @@ TEST_F(XTestOutputTest, KeysArriveWithTheKeysymOfTheirTableRow) {
     EXPECT_EQ(events[0].detail, client.Keycode(c.keysym)) << "code " << int(c.vk);
     EXPECT_EQ(events[0].keysym, c.keysym) << "code " << int(c.vk);
   }
+}
+
+TEST_F(XTestOutputTest, SpareKeyCodesBoundForMissingKeysymsAreUnboundAtClose) {
+  const KeyCode f13 = client.Keycode(XK_F13);
+  ASSERT_NE(f13, 0) << "F13 is bound while the display is open";
+  CloseXDisplay();
+  XClient fresh;  // a new connection reads the key map as the server has it now
+  EXPECT_EQ(fresh.Keycode(XK_F13), 0) << "F13 stayed bound";
 }
 
 TEST_F(XTestOutputTest, AStickMovesThePointerByTheConfiguredAmountPerTick) {

@@ -43,7 +43,7 @@ bool OpenOutput(OutputKind wanted, std::string& message) {
     if (OpenUinput(uinputCalls, uinputReason)) {
       outputInUse = OutputKind::Uinput;
       message = "output: uinput (a virtual keyboard and mouse)";
-      if (wanted == OutputKind::Automatic) message += "; XTest not needed";
+      message += wanted == OutputKind::Automatic ? "; XTest not needed" : " (asked for with --output=uinput)";
       if (!haveX) message += "; keyboard snapshot unavailable: " + xReason;
       return true;
     }
