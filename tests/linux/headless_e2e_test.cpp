@@ -122,7 +122,8 @@ TEST_F(HeadlessProgramTest, AHeldButtonHoldsItsKeyUntilSigtermReleasesIt) {
   EXPECT_EQ(ReadFileBytes(ini), ConfigFile());
 
   const std::string bytes = ReadFileBytes(log);
-  EXPECT_EQ(bytes.substr(0, 2), "\r\n");
+  EXPECT_EQ(bytes.substr(0, 2), "\r\n");  // each entry starts with its line break, as on Windows
+  EXPECT_NE(bytes.back(), '\n');
   const Lines texts = LogTexts(bytes);
   LogReader reader(texts);
   ASSERT_TRUE(reader.Take(StartLines()));
