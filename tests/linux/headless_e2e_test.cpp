@@ -172,11 +172,12 @@ TEST_F(HeadlessProgramTest, JoysticksPluggedInWhileRunningWorkAfterOneRebuild) {
   SDL_JoystickDetachVirtual(0);
   ProgramRun run(Args());
   ASSERT_TRUE(WaitUntil([&] { return LogHas("[WM_CREATE] End") || run.Done(); }));
-  // Two devices a few ticks apart, as a pad with two interfaces reports
-  // itself: one rebuild once both are there.
+  // Two devices one after the other, as a pad with two interfaces reports
+  // itself: one rebuild once both are there. (The settling itself is timed
+  // against a scripted clock in the coalescer's own tests; here the two
+  // arrive well inside it, however loaded the machine is.)
   joystick = SDL_JoystickOpen(SDL_JoystickAttachVirtual(SDL_JOYSTICK_TYPE_ARCADE_STICK, 2, 4, 0));
   ASSERT_NE(joystick, nullptr) << SDL_GetError();
-  usleep(30 * 1000);
   SDL_JoystickAttachVirtual(SDL_JOYSTICK_TYPE_ARCADE_STICK, 2, 4, 0);
   ASSERT_TRUE(WaitUntil([&] { return LogHas("[WM_DEVICECHANGE]"); }));
   SDL_JoystickSetVirtualButton(joystick, 0, 1);
