@@ -20,7 +20,7 @@ bool shellStopped = false;
 void ShellCreate() {
   shellStopped = false;
   // A path too long for ".ini" leaves szConfigPath empty: no file is used.
-  ModulePathWithSuffix(u".ini", szConfigPath);
+  ProgramFilePath(ProgramFile::Config, szConfigPath);
   InitLog();
   WriteLog(u"vvvvvvvvvvvvvvvv Log Start(WM_CREATE) vvvvvvvvvvvvvvvv");
   WriteLog(u"[WM_CREATE] RefreshMapperConfigs(false)");
@@ -57,10 +57,13 @@ void ShellStop() {
   ShellDestroy();
 }
 
-void ShellBeforeConfigDialog() { ReleaseHeldKeys(); }
+void ShellBeforeConfigDialog() {
+  ReleaseHeldKeys();
+  ForgetTestText();
+}
 
 void ShellJoyDevicesChanged() {
   WriteLog(u"[WM_DEVICECHANGE] RefreshJoyDevices()");
-  ReleaseHeldKeys();
+  // The rebuild releases every held key before it drops the old records.
   RefreshJoyDevices();
 }

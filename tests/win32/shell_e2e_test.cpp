@@ -16,6 +16,7 @@
 #include "app/app_test_support.h"
 #include "program_driver.h"
 #include "support/temp_dir.h"
+#include "support/program_model.h"
 
 namespace {
 
@@ -25,121 +26,10 @@ HWND FindShownMenu() {
   return menu != nullptr && IsWindowVisible(menu) ? menu : nullptr;
 }
 
-// One configuration section with its joystick, the key of button 1, gaps of
-// 25 and some mouse-move values.
-std::string Section(const std::string& name, int joypadId, int buttonOneVk) {
-  std::map<std::string, std::string> changes = {{"joypadId", std::to_string(joypadId)},
-                                                {"B1  vk", std::to_string(buttonOneVk)},
-                                                {"deltaValueAxis", "10"},
-                                                {"deltaRateAxis", "20"},
-                                                {"deltaValue", "30"},
-                                                {"memo", name + " memo"}};
-  for (const char* gap : {"X   gap", "Y   gap", "Z   gap", "R   gap"}) changes[gap] = "25";
-  return IniSection(name, changes);
+std::string ConfigFile(int selected) {
+  return "version=11\r\nselected=" + std::to_string(selected) + "\r\n" + Section("Racing", 0, 32) +
+         Section("Flight", 1, 13);
 }
-
-std::string ConfigFile(int selected) { return IniFile(selected, {Section("Racing", 0, 32), Section("Flight", 1, 13)}); }
-
-// The trace the program must write, built from the file it reads and the
-// steps the test takes, so that the log is checked line by line.
-using Lines = std::vector<std::string>;
-
-void Append(Lines& lines, const Lines& more) { lines.insert(lines.end(), more.begin(), more.end()); }
-
-// The load callback's lines for every line of `file`.
-Lines LoadLines(const std::string& file) {
-  const std::string p = "[IniLoad(void)] [&version](LPCTSTR section, LPCTSTR key, LPCTSTR value)";
-  Lines lines;
-  bool inSection = false;
-  size_t pos = 0;
-  while (pos < file.size()) {
-    size_t end = file.find("\r\n", pos);
-    const std::string line = file.substr(pos, end - pos);
-    pos = end + 2;
-    lines.push_back(p + " Start");
-    if (line[0] == '[') {
-      inSection = true;
-      Append(lines, {p + " if (section)", p + " if (section) if (!key) Start", p + " if (section) if (!key) End"});
-    } else if (!inSection) {
-      lines.push_back(p + " if (!section && key)");
-    } else {
-      Append(lines, {p + " if (section)", p + " if (section) if (!key) else Start", p + " if (section) if (!key) else End"});
-    }
-    lines.push_back(p + " End");
-  }
-  return lines;
-}
-
-// IniSave's lines for `count` configurations.
-Lines SaveLines(int count) {
-  const std::string p = "[IniSave(void)] ";
-  Lines lines = {p + "Start", p + "CIniIO iniIO(szConfigPath, false)",
-                 p + "iniIO.WriteValue(LPCTSTR section, LPCTSTR key, LPCTSTR value)",
-                 p + "for i => " + std::to_string(count) + " Start"};
-  for (int i = 0; i < count; ++i) {
-    Append(lines, {p + "for i = " + std::to_string(i), p + "for auto &mapperConfig = mapperConfigList[i]",
-                   p + "iniIO.WriteSection(LPCTSTR section)", p + "for mappingId => 28 Start"});
-    for (int m = 0; m < 28; ++m) Append(lines, {p + "for mappingId = " + std::to_string(m), p + "iniIO.WriteValue(LPCTSTR key, LPCTSTR value)"});
-    Append(lines, {p + "for mappingId => 28 End", p + "for gapId => 4 Start"});
-    for (int g = 0; g < 4; ++g) Append(lines, {p + "for gapId = " + std::to_string(g), p + "iniIO.WriteValue(LPCTSTR key, LPCTSTR value)"});
-    Append(lines, {p + "for gapId => 4 End", p + "for delta =>  Start", p + "for delta =>  End"});
-  }
-  lines.push_back(p + "for i => " + std::to_string(count) + " End");
-  return lines;
-}
-
-// A reload of `file`; `keepsSelection` when the count is unchanged, which
-// restores the selection held before and saves.
-Lines ReloadLines(const std::string& file, bool keepsSelection, int count) {
-  const std::string r = "[RefreshMapperConfigs(bool)] ";
-  const std::string read = "[IniLoad(void)] iniIO.Read([&version](LPCTSTR section, LPCTSTR key, LPCTSTR value)";
-  Lines lines = {r + "Start", r + "<Release>",
-                 r + "GetFileAttributesEx(szConfigPath, GetFileExInfoStandard, &fileAttrData)", r + "<Allocation>",
-                 "[IniLoad(void)] CIniIO iniIO(szConfigPath, true)", read + " Start"};
-  Append(lines, LoadLines(file));
-  Append(lines, {read + " End", "[IniLoad(void)] ChangeMapperConfigListIndex(mapperConfigListIndex)",
-                 r + "if (beforeCount == mapperConfigList.size())"});
-  if (keepsSelection) {
-    lines.push_back(r + "mapperConfigListIndex = beforeIndex");
-    Append(lines, SaveLines(count));
-  }
-  lines.push_back(r + "End");
-  return lines;
-}
-
-// Compares the log's entries with the model, from `at` on; a block that the
-// dialog repeats (one save per command it handles) may stand there once or
-// more. Reports the first entry that differs.
-class LogReader {
- public:
-  explicit LogReader(const Lines& texts) : texts_(texts) {}
-  bool Take(const Lines& block) {
-    if (!Matches(block)) {
-      size_t i = 0;
-      while (i < block.size() && at_ + i < texts_.size() && texts_[at_ + i] == block[i]) ++i;
-      ADD_FAILURE() << "log entry " << at_ + i << " is \""
-                    << (at_ + i < texts_.size() ? texts_[at_ + i] : std::string("<end>")) << "\"; expected \""
-                    << (i < block.size() ? block[i] : std::string("<nothing>")) << "\"";
-      return false;
-    }
-    at_ += block.size();
-    return true;
-  }
-  bool TakeRepeated(const Lines& block) {
-    if (!Take(block)) return false;
-    while (Matches(block)) at_ += block.size();
-    return true;
-  }
-  bool AtEnd() const { return at_ == texts_.size(); }
-
- private:
-  bool Matches(const Lines& block) const {
-    if (texts_.size() - at_ < block.size()) return false;
-    return std::equal(block.begin(), block.end(), texts_.begin() + static_cast<std::ptrdiff_t>(at_));
-  }
-  const Lines& texts_;
-  size_t at_ = 0;
-};
 
 class ShellEndToEnd : public ProgramTest {
  protected:
@@ -420,6 +310,28 @@ TEST_F(ShellEndToEnd, ACloseRequestWhileTheDialogIsOpenLeavesTheFile) {
   const Lines texts = LogTexts(ReadFileBytes(Log()));
   ASSERT_FALSE(texts.empty());
   EXPECT_EQ(texts.back(), "^^^^^^^^^^^^^^^^ Log End(WM_DESTROY) ^^^^^^^^^^^^^^^^");
+}
+
+// A burst of device-change notifications rebuilds the joystick table once,
+// traced, and the program carries on to a normal exit.
+TEST_F(ShellEndToEnd, DeviceChangeBurstRebuildsTheJoystickTableOnce) {
+  ASSERT_NO_FATAL_FAILURE(Start());
+  const std::string rebuilt = "[WM_DEVICECHANGE] RefreshJoyDevices()";
+  auto rebuilds = [&] {
+    const Lines texts = LogTexts(ReadFileBytes(Log()));
+    return std::count(texts.begin(), texts.end(), rebuilt);
+  };
+  for (int i = 0; i < 3; ++i) ASSERT_TRUE(PostMessageW(window, WM_DEVICECHANGE, 0x0007, 0));  // DBT_DEVNODES_CHANGED
+  ASSERT_TRUE(WaitFor([&] { return rebuilds() > 0; })) << "the table was not rebuilt";
+  Sync(window);
+  ASSERT_TRUE(PostMessageW(window, WM_COMMAND, 105, 0));
+  ASSERT_EQ(WaitForSingleObject(process.hProcess, kWaitMs), WAIT_OBJECT_0) << "the program did not exit";
+  const Lines texts = LogTexts(ReadFileBytes(Log()));
+  EXPECT_EQ(std::count(texts.begin(), texts.end(), rebuilt), 1);
+  const auto created = std::find(texts.begin(), texts.end(), "[WM_CREATE] End");
+  const auto line = std::find(texts.begin(), texts.end(), rebuilt);
+  const auto destroyed = std::find(texts.begin(), texts.end(), "[WM_DESTROY] Start");
+  EXPECT_TRUE(created < line && line < destroyed);
 }
 
 }  // namespace

@@ -2,6 +2,8 @@
 // tray icon's clicks into the configuration dialog and the tray menu.
 #include "app/win32/main_window.h"
 
+#include <dbt.h>
+
 #include "app/shell_lifecycle.h"
 #include "app/tray_icon.h"
 #include "base/shell_state.h"
@@ -30,6 +32,16 @@ bool RunConfigDialogFromTray() {
 UINT TaskbarCreatedMessage() {
   static const UINT message = RegisterWindowMessageW(L"TaskbarCreated");
   return message;
+}
+
+// A change in the set of devices comes as a burst of WM_DEVICECHANGE
+// messages; each one restarts this one-shot timer, so the joystick table is
+// rebuilt once, when the burst has been quiet this long.
+constexpr UINT_PTR kDeviceChangeTimer = 0x5144;
+constexpr UINT kDeviceChangeQuietMs = 500;
+
+bool IsDeviceSetChange(WPARAM event) {
+  return event == DBT_DEVNODES_CHANGED || event == DBT_DEVICEARRIVAL || event == DBT_DEVICEREMOVECOMPLETE;
 }
 
 }  // namespace
@@ -70,6 +82,14 @@ LRESULT CALLBACK WndProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam
           return 0;
       }
       break;
+    case WM_DEVICECHANGE:
+      if (IsDeviceSetChange(wParam)) SetTimer(window, kDeviceChangeTimer, kDeviceChangeQuietMs, nullptr);
+      break;
+    case WM_TIMER:
+      if (wParam != kDeviceChangeTimer) break;
+      KillTimer(window, kDeviceChangeTimer);
+      ShellJoyDevicesChanged();
+      return 0;
     case kTrayCallbackMessage:
       if (wParam != 0) break;
       if (lParam == WM_LBUTTONUP) {
