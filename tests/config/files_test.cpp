@@ -34,6 +34,27 @@ size_t FilesIn(const std::filesystem::path& folder) {
   return n;
 }
 
+// A small tmpfs mounted on a new folder for the life of the object, where
+// this machine lets a test mount one.
+class SmallFileSystem {
+ public:
+  SmallFileSystem(const std::filesystem::path& folder, const char* options) : path_(folder.string()) {
+    std::filesystem::create_directory(folder);
+    mounted_ = ::mount("tmpfs", path_.c_str(), "tmpfs", 0, options) == 0;
+    if (!mounted_) why_ = std::strerror(errno);
+  }
+  ~SmallFileSystem() {
+    if (mounted_) ::umount2(path_.c_str(), MNT_DETACH);
+  }
+  bool Mounted() const { return mounted_; }
+  const std::string& Why() const { return why_; }
+
+ private:
+  std::string path_;
+  bool mounted_ = false;
+  std::string why_;
+};
+
 class PosixFilesTest : public ::testing::Test {
  protected:
   void SetUp() override {
@@ -124,14 +145,8 @@ TEST_F(PosixFilesTest, RemoveProfileSectionRemovesItFromTheFile) {
 
 TEST_F(PosixFilesTest, SaveIntoAFullFileSystemKeepsTheOldFile) {
   const auto mountPoint = dir.path() / "small";
-  std::filesystem::create_directory(mountPoint);
-  if (::mount("tmpfs", mountPoint.c_str(), "tmpfs", 0, "size=16k") != 0) {
-    GTEST_SKIP() << "cannot mount a 16 KiB tmpfs here (" << std::strerror(errno) << ")";
-  }
-  struct Unmount {
-    std::string path;
-    ~Unmount() { ::umount2(path.c_str(), MNT_DETACH); }
-  } unmount{mountPoint.string()};
+  SmallFileSystem small(mountPoint, "size=16k");
+  if (!small.Mounted()) GTEST_SKIP() << "cannot mount a 16 KiB tmpfs here (" << small.Why() << ")";
 
   const auto target = mountPoint / "a.ini";
   UsePath(target);
@@ -169,17 +184,10 @@ TEST_F(PosixFilesTest, TheTemporaryFileHasOneFixedNameThatTheNextSaveReplaces) {
 
 TEST_F(PosixFilesTest, AFolderThatTakesNoNewFileGetsTheFileRewrittenInPlace) {
   const auto mountPoint = dir.path() / "full";
-  std::filesystem::create_directory(mountPoint);
   const auto target = mountPoint / "a.ini";
-  WriteFileBytes(target, "old");
   // Two inodes: the folder and the file; no further file can be created.
-  if (::mount("tmpfs", mountPoint.c_str(), "tmpfs", 0, "size=64k,nr_inodes=2") != 0) {
-    GTEST_SKIP() << "cannot mount a tmpfs here (" << std::strerror(errno) << ")";
-  }
-  struct Unmount {
-    std::string path;
-    ~Unmount() { ::umount2(path.c_str(), MNT_DETACH); }
-  } unmount{mountPoint.string()};
+  SmallFileSystem full(mountPoint, "size=64k,nr_inodes=2");
+  if (!full.Mounted()) GTEST_SKIP() << "cannot mount a tmpfs here (" << full.Why() << ")";
   WriteFileBytes(target, std::string(100, 'o'));
   ASSERT_EQ(ReadFileBytes(target), std::string(100, 'o'));
   ASSERT_LT(::open((mountPoint / "other").c_str(), O_WRONLY | O_CREAT | O_EXCL, 0644), 0);

@@ -206,4 +206,39 @@ TEST_F(DialogEndToEnd, AddEditApplyRenameAndDelete) {
   ASSERT_EQ(WaitForSingleObject(process.hProcess, kWaitMs), WAIT_OBJECT_0) << "the program did not exit";
 }
 
+// The Test box is a read-only edit box that the tick writes only when its
+// text changes: a selection in it stays through the ticks and copies.
+TEST_F(DialogEndToEnd, TheTestBoxCanBeSelectedAndCopied) {
+  ASSERT_NO_FATAL_FAILURE(Start());
+  ASSERT_NO_FATAL_FAILURE(OpenDialog());
+  HWND test = GetDlgItem(dialog, 1051);
+  ASSERT_TRUE(WaitFor([&] { return TextOf(test) == L"\r\n"; })) << Utf8(TextOf(test));
+  EXPECT_NE(GetWindowLongW(test, GWL_STYLE) & ES_READONLY, 0);
+  EXPECT_TRUE(IsWindowEnabled(test));
+  SendBounded(test, EM_SETSEL, 0, -1);
+  Sleep(300);  // some 30 ticks
+  // Without pointers the answer is the start and the end in one value.
+  const LRESULT selection = SendBounded(test, EM_GETSEL, 0, 0);
+  EXPECT_EQ(LOWORD(selection), 0);
+  EXPECT_EQ(HIWORD(selection), 2);
+
+  ASSERT_TRUE(OpenClipboard(nullptr));
+  EmptyClipboard();
+  CloseClipboard();
+  SendBounded(test, WM_COPY, 0, 0);
+  std::wstring copied;
+  ASSERT_TRUE(WaitFor([&] {
+    if (!OpenClipboard(nullptr)) return false;
+    if (HANDLE data = GetClipboardData(CF_UNICODETEXT)) {
+      if (const wchar_t* text = static_cast<const wchar_t*>(GlobalLock(data))) {
+        copied = text;
+        GlobalUnlock(data);
+      }
+    }
+    CloseClipboard();
+    return !copied.empty();
+  }));
+  EXPECT_EQ(copied, L"\r\n");
+}
+
 }  // namespace

@@ -38,35 +38,6 @@ double Now() {
   return static_cast<double>(t.QuadPart) / static_cast<double>(frequency.QuadPart);
 }
 
-struct Query {
-  DWORD pid;
-  const wchar_t* className;
-  const wchar_t* title;  // null: any
-  HWND found;
-};
-
-BOOL CALLBACK Match(HWND window, LPARAM lParam) {
-  auto* q = reinterpret_cast<Query*>(lParam);
-  DWORD pid = 0;
-  GetWindowThreadProcessId(window, &pid);
-  wchar_t name[64] = {};
-  GetClassNameW(window, name, 64);
-  if (pid != q->pid || wcscmp(name, q->className) != 0) return TRUE;
-  if (q->title != nullptr) {
-    wchar_t title[64] = {};
-    GetWindowTextW(window, title, 64);
-    if (wcscmp(title, q->title) != 0) return TRUE;
-  }
-  q->found = window;
-  return FALSE;
-}
-
-HWND Find(DWORD pid, const wchar_t* className, const wchar_t* title) {
-  Query q{pid, className, title, nullptr};
-  EnumWindows(Match, reinterpret_cast<LPARAM>(&q));
-  return q.found;
-}
-
 std::string Section(int i) {
   static const char* const slots[28] = {"X-  ", "X+  ", "Y-  ", "Y+  ", "PvUP", "PvRT", "PvDN", "PvLT", "B1  ", "B2  ",
                                         "B3  ", "B4  ", "B5  ", "B6  ", "B7  ", "B8  ", "B9  ", "B10 ", "B11 ", "B12 ",
@@ -133,7 +104,8 @@ bool MeasureOnce(const std::filesystem::path& folder, Sample (&samples)[2]) {
   bool ok = false;
   HWND window = nullptr;
   for (int i = 0; i < 1500 && window == nullptr; ++i) {
-    window = Find(process.dwProcessId, L"QUORVANE", nullptr);
+    // One program runs at a time: its window is the only one of its class.
+    window = FindWindowW(L"QUORVANE", nullptr);
     if (window == nullptr) Sleep(20);
   }
   if (window != nullptr) ok = OpenOnce(window, samples[0]) && OpenOnce(window, samples[1]);
