@@ -18,6 +18,6 @@ add_custom_command(
   COMMENT "Dialog table from the resource script")
 
 file(GLOB QV_QT_UI_SOURCES CONFIGURE_DEPENDS src/ui/qt/*.cpp)
-add_library(qv_qt_ui STATIC ${QV_QT_UI_SOURCES} ${QV_DIALOG_TABLE})
-set_target_properties(qv_qt_ui PROPERTIES AUTOMOC ON)
+add_library(qv_qt_ui STATIC ${QV_QT_UI_SOURCES} ${QV_DIALOG_TABLE} resources/linux/quorvane.qrc)
+set_target_properties(qv_qt_ui PROPERTIES AUTOMOC ON AUTORCC ON)
 target_link_libraries(qv_qt_ui PUBLIC qv_core Qt6::Widgets)

@@ -9,7 +9,7 @@
 
 void ShellCreate() {
   // A path too long for ".ini" leaves szConfigPath empty: no file is used.
-  ModulePathWithSuffix(u".ini", szConfigPath);
+  ProgramFilePath(ProgramFile::Config, szConfigPath);
   InitLog();
   WriteLog(u"vvvvvvvvvvvvvvvv Log Start(WM_CREATE) vvvvvvvvvvvvvvvv");
   WriteLog(u"[WM_CREATE] RefreshMapperConfigs(false)");

@@ -43,7 +43,7 @@ void InitLog() {
   CloseLog();
   logFailed = false;
   char16_t path[kPathCapacity];
-  if (!ModulePathWithSuffix(u".log", path)) return;
+  if (!ProgramFilePath(ProgramFile::Log, path)) return;
   // Probe first, so a missing file stays missing.
   FileStream* probe = fileOps->OpenRead(path);
   if (probe == nullptr) return;

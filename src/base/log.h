@@ -1,6 +1,7 @@
 #pragma once
-// The diagnostic trace: on only when the file beside the executable, named
-// after it with ".log" appended, already exists. Each entry is a line break,
+// The diagnostic trace: on only when the log file already exists (beside the
+// executable, named after it with ".log" appended, unless the platform places
+// it elsewhere; see ProgramFilePath). Each entry is a line break,
 // a local time stamp, a tab and the text, flushed at once.
 #include <cstdint>
 #include <string>

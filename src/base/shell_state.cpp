@@ -21,6 +21,15 @@ bool ModulePathWithSuffix(const char16_t* suffix, char16_t* out) {
   return true;
 }
 
+bool ProgramFilePath(ProgramFile file, char16_t* out) {
+  if (systemOps->GetProgramFilePath == nullptr) {
+    return ModulePathWithSuffix(file == ProgramFile::Config ? u".ini" : u".log", out);
+  }
+  if (systemOps->GetProgramFilePath(file, out, kPathCapacity)) return true;
+  out[0] = 0;
+  return false;
+}
+
 void ResetShellState() {
   CopyText(szTitle, kResourceTextCapacity, u"Quorvane");
   CopyText(szWindowClass, kResourceTextCapacity, u"QUORVANE");

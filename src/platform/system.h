@@ -9,6 +9,9 @@ struct LocalTime {
 
 #include "platform/handles.h"
 
+// The program's own files, whose paths a program may choose itself.
+enum class ProgramFile { Config, Log };
+
 // A thread-timer procedure; the four arguments are those of the platform's timer
 // procedure (window, message, timer identifier, time).
 using TimerCallback = void (*)(WindowHandle window, uint32_t message, uintptr_t timerId, uint32_t time);
@@ -25,6 +28,11 @@ struct SystemOps {
   uint32_t (*SetTimer)(uint32_t periodMs, TimerCallback callback);
   // KillTimer(null, id).
   void (*KillTimer)(uint32_t id);
+  // The full path of the configuration file or of the log into `out` of
+  // `capacity` units, zero-terminated; false (and `out` empty) when there is
+  // none or it does not fit. Null in a table: both are the executable's path
+  // with ".ini" and ".log" appended, as the Windows program has them.
+  bool (*GetProgramFilePath)(ProgramFile file, char16_t* out, size_t capacity);
 };
 
 extern const SystemOps* systemOps;

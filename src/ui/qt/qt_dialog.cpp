@@ -6,6 +6,7 @@
 #include <QCloseEvent>
 #include <QComboBox>
 #include <QFontDatabase>
+#include <QFontInfo>
 #include <QFontMetrics>
 #include <QGroupBox>
 #include <QKeyEvent>
@@ -65,12 +66,19 @@ class AutoRadio : public QRadioButton {
 
 }  // namespace
 
+QStringList DesktopFontFamilies() {
+  // The family the desktop's font resolves to, named as such: a generic
+  // name such as "Sans Serif" at the head of a list would give way to the
+  // next family, the Japanese one, for every text.
+  const QString desktop = QFontInfo(QFontDatabase::systemFont(QFontDatabase::GeneralFont)).family();
+  return {desktop, QStringLiteral("IPAGothic"), QStringLiteral("IPAPGothic")};
+}
+
 QFont DialogFont(const DialogTemplate& dialogTemplate) {
   const QString named = ToQString(dialogTemplate.fontName);
   QStringList families;
   if (QFontDatabase::hasFamily(named)) families << named;
-  families << QFontDatabase::systemFont(QFontDatabase::GeneralFont).family() << QStringLiteral("IPAGothic")
-           << QStringLiteral("IPAPGothic");
+  families << DesktopFontFamilies();
   QFont font;
   font.setFamilies(families);
   font.setPixelSize(MulDiv(dialogTemplate.fontPoints, 96, 72));

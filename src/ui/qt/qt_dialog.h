@@ -30,6 +30,8 @@ struct DialogBaseUnits {
 // Japanese font after it for the texts that need one; its pixel size is the
 // point size at 96 dots per inch, as Windows sizes a dialog's font.
 QFont DialogFont(const DialogTemplate& dialogTemplate);
+// The desktop's font family, then the Japanese fonts for the glyphs it lacks.
+QStringList DesktopFontFamilies();
 DialogBaseUnits BaseUnitsOf(const QFont& font);
 // A rectangle in dialog units, in pixels.
 QRect DialogUnitsToPixels(const DialogBaseUnits& units, int x, int y, int width, int height);

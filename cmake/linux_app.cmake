@@ -1,0 +1,48 @@
+# The Linux program, quorvane: the Linux platform (SDL2 joysticks, uinput and
+# XTest output, XDG files), the entry and headless loop, and, when its source
+# is there and Qt 6 is found, the desktop shell.
+find_package(PkgConfig REQUIRED)
+pkg_check_modules(SDL2 REQUIRED IMPORTED_TARGET sdl2)
+find_package(X11 REQUIRED)
+if(NOT TARGET X11::Xtst)
+  message(FATAL_ERROR "XTest (libxtst-dev) is needed for the Linux program")
+endif()
+
+file(GLOB QV_LINUX_PLATFORM_SOURCES CONFIGURE_DEPENDS src/platform/linux/*.cpp)
+add_library(qv_linux_platform STATIC ${QV_LINUX_PLATFORM_SOURCES})
+target_link_libraries(qv_linux_platform PUBLIC qv_platform PkgConfig::SDL2 X11::X11 X11::Xtst)
+
+# Everything of the program but main(), so the tests can drive the real loop.
+add_library(qv_linux_app STATIC src/app/linux/entry.cpp src/app/linux/headless_loop.cpp)
+target_link_libraries(qv_linux_app PUBLIC qv_linux_platform)
+
+set(QV_TRAY_SHELL_SOURCE ${CMAKE_SOURCE_DIR}/src/app/linux/tray_shell.cpp)
+if(EXISTS ${QV_TRAY_SHELL_SOURCE})
+  # qv_qt_ui (cmake/qt_ui.cmake) holds the Qt dialogs and their generated layout.
+  if(TARGET qv_qt_ui)
+    file(GLOB QV_QT_SOURCES CONFIGURE_DEPENDS src/app/linux/qt_*.cpp)
+    target_sources(qv_linux_app PRIVATE ${QV_TRAY_SHELL_SOURCE} ${QV_QT_SOURCES})
+    set_target_properties(qv_linux_app PROPERTIES AUTOMOC ON)
+    target_compile_definitions(qv_linux_app PRIVATE QV_HAVE_TRAY_SHELL)
+    target_link_libraries(qv_linux_app PUBLIC qv_qt_ui Qt6::Widgets)
+  else()
+    message(STATUS "Qt 6 not found: quorvane is built with --no-tray only")
+  endif()
+endif()
+
+add_executable(quorvane src/app/linux/main.cpp)
+target_link_libraries(quorvane PRIVATE qv_linux_app)
+
+# udev reads its rules from /usr/lib/udev/rules.d for the system's packages
+# and /etc/udev/rules.d for the administrator's; modules-load.d likewise.
+include(GNUInstallDirs)
+if(CMAKE_INSTALL_PREFIX STREQUAL "/usr")
+  set(QV_SYSTEM_CONFIG_DEFAULT "/usr/lib")
+else()
+  set(QV_SYSTEM_CONFIG_DEFAULT "/etc")
+endif()
+set(QV_UDEV_RULES_DIR "${QV_SYSTEM_CONFIG_DEFAULT}/udev/rules.d" CACHE PATH "Where the udev rule for /dev/uinput goes")
+set(QV_MODULES_LOAD_DIR "${QV_SYSTEM_CONFIG_DEFAULT}/modules-load.d" CACHE PATH "Where the uinput modules-load entry goes")
+install(TARGETS quorvane RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR})
+install(FILES resources/linux/70-quorvane-uinput.rules DESTINATION ${QV_UDEV_RULES_DIR})
+install(FILES resources/linux/quorvane-uinput.conf DESTINATION ${QV_MODULES_LOAD_DIR})

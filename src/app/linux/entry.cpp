@@ -1,0 +1,133 @@
+#include "app/linux/entry.h"
+
+#include <sys/stat.h>
+
+#include <cerrno>
+#include <cstdio>
+#include <cstring>
+#include <string>
+
+#include "app/linux/headless_loop.h"
+#include "base/log.h"
+#include "base/shell_state.h"
+#include "engine/joy_devices.h"
+#include "platform/linux/linux_platform.h"
+#include "text/text.h"
+#ifdef QV_HAVE_TRAY_SHELL
+#include "app/linux/tray_shell.h"
+#endif
+
+namespace {
+
+struct Options {
+  bool noTray = false;
+  bool help = false;
+  LinuxPlatformOptions platform;
+};
+
+const char usage[] =
+    "usage: quorvane [--no-tray] [--output=uinput|xtest] [--config FILE]\n"
+    "  --no-tray          run the configurations of the file without a tray icon,\n"
+    "                     until SIGINT or SIGTERM\n"
+    "  --output=uinput    send keys and mouse input through /dev/uinput only\n"
+    "  --output=xtest     send keys and mouse input through XTest on $DISPLAY only\n"
+    "  --config FILE      use FILE as the configuration file (log: FILE.log)\n";
+
+bool ParseOptions(int argc, char** argv, Options& options, std::string& error) {
+  for (int i = 1; i < argc; ++i) {
+    std::string arg = argv[i];
+    if (arg == "--no-tray") {
+      options.noTray = true;
+    } else if (arg == "--help" || arg == "-h") {
+      options.help = true;
+    } else if (arg == "--output=uinput") {
+      options.platform.output = OutputKind::Uinput;
+    } else if (arg == "--output=xtest") {
+      options.platform.output = OutputKind::XTest;
+    } else if (arg == "--config" || arg.compare(0, 9, "--config=") == 0) {
+      std::string file = arg.size() > 8 ? arg.substr(9) : (i + 1 < argc ? argv[++i] : "");
+      if (file.empty()) {
+        error = "--config needs a file";
+        return false;
+      }
+      options.platform.configPath = file;
+    } else {
+      error = "unknown option: " + arg;
+      return false;
+    }
+  }
+  return true;
+}
+
+// A configuration file that is missing is normal (the program starts with
+// no configuration and creates it when it first saves); one that is there
+// but cannot be read would silently run nothing, so the headless mode says
+// so and stops.
+bool ConfigurationReadable(const std::string& path, std::string& error) {
+  struct stat st;
+  if (stat(path.c_str(), &st) != 0) {
+    if (errno == ENOENT) {
+      std::fprintf(stderr, "quorvane: no configuration file yet: %s\n", path.c_str());
+      return true;
+    }
+    error = "the configuration file " + path + " cannot be reached: " + std::strerror(errno);
+    return false;
+  }
+  FILE* file = std::fopen(path.c_str(), "rb");
+  if (file == nullptr || S_ISDIR(st.st_mode)) {
+    error = "the configuration file " + path + " cannot be read: " + std::strerror(file == nullptr ? errno : EISDIR);
+    if (file != nullptr) std::fclose(file);
+    return false;
+  }
+  std::fclose(file);
+  return true;
+}
+
+}  // namespace
+
+int QuorvaneMain(int argc, char** argv) {
+  Options options;
+  std::string error;
+  if (!ParseOptions(argc, argv, options, error)) {
+    std::fprintf(stderr, "quorvane: %s\n%s", error.c_str(), usage);
+    return 2;
+  }
+  if (options.help) {
+    std::fputs(usage, stdout);
+    return 0;
+  }
+#ifndef QV_HAVE_TRAY_SHELL
+  if (!options.noTray) {
+    std::fprintf(stderr, "quorvane: this build has no tray icon; run it with --no-tray\n");
+    return 2;
+  }
+#endif
+
+  std::string message;
+  if (!StartLinuxPlatform(options.platform, message)) {
+    std::fprintf(stderr, "quorvane: %s\n", message.c_str());
+    return 1;
+  }
+  std::fprintf(stderr, "quorvane: %s\n", message.c_str());
+
+  if (options.noTray && !ConfigurationReadable(LinuxConfigPath(), error)) {
+    std::fprintf(stderr, "quorvane: %s\n", error.c_str());
+    StopLinuxPlatform();
+    return 1;
+  }
+
+  joyDevicesInfo.Rebuild(false);
+  CopyText(szTip, kTipCapacity, szTitle);
+  int code = 0;
+  if (options.noTray) {
+    code = RunHeadless();
+  } else {
+#ifdef QV_HAVE_TRAY_SHELL
+    code = RunTrayShell(argc, argv);
+#endif
+  }
+  CloseLog();
+  joyDevicesInfo.Rebuild(true);
+  StopLinuxPlatform();
+  return code;
+}

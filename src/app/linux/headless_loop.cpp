@@ -1,0 +1,15 @@
+#include "app/linux/headless_loop.h"
+
+#include "app/shell_lifecycle.h"
+#include "platform/linux/linux_platform.h"
+
+int RunHeadless() {
+  ShellCreate();
+  while (!StopRequested()) {
+    if (PumpLinuxEvents()) ShellJoyDevicesChanged();
+    RunDueTimers();
+    WaitForWork(MillisecondsToNextWork());
+  }
+  ShellDestroy();
+  return 0;
+}

@@ -1,0 +1,8 @@
+#pragma once
+// The Linux program without a desktop shell: the engine runs the file's
+// configurations until SIGINT or SIGTERM.
+
+// Runs the start sequence, the main loop and, once a stop signal arrives,
+// the stop sequence, which releases every held key. The Linux platform must
+// be started. Returns the exit code, 0.
+int RunHeadless();

@@ -1,0 +1,3 @@
+#include "app/linux/entry.h"
+
+int main(int argc, char** argv) { return QuorvaneMain(argc, argv); }

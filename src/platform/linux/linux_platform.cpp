@@ -1,0 +1,142 @@
+// Puts the Linux platform together: the tables, the choice of output, and
+// the pieces of the main loop.
+#include "platform/linux/linux_platform.h"
+
+#include <cstdlib>
+
+#include "platform/linux/linux_parts.h"
+#include "platform/posix/posix_platform.h"
+#include "text/utf.h"
+
+namespace {
+
+OutputKind outputInUse = OutputKind::Automatic;
+ProgramPaths paths;
+std::u16string configPath16, logPath16;
+SystemOps linuxSystemOps;
+ChangeCoalescer joystickChanges;
+bool started = false;
+
+constexpr int kLongestWaitMs = 100;
+
+bool LinuxGetProgramFilePath(ProgramFile file, char16_t* out, size_t capacity) {
+  const std::u16string& path = file == ProgramFile::Config ? configPath16 : logPath16;
+  if (capacity == 0) return false;
+  if (path.empty() || path.size() + 1 > capacity) {
+    out[0] = 0;
+    return false;
+  }
+  path.copy(out, path.size());
+  out[path.size()] = 0;
+  return true;
+}
+
+// Until the desktop shell sets its own, the tray accepts nothing.
+bool NoTrayNotify(TrayAction, const char16_t*) { return false; }
+const TrayOps noTrayOps = {NoTrayNotify};
+
+// Opens the output `options` ask for; `message` tells the outcome.
+bool OpenOutput(OutputKind wanted, std::string& message) {
+  std::string uinputReason, xReason;
+  bool haveX = OpenXDisplay(xReason);
+  if (wanted != OutputKind::XTest) {
+    if (OpenUinput(uinputCalls, uinputReason)) {
+      outputInUse = OutputKind::Uinput;
+      message = "output: uinput (a virtual keyboard and mouse)";
+      if (wanted == OutputKind::Automatic) message += "; XTest not needed";
+      if (!haveX) message += "; keyboard snapshot unavailable: " + xReason;
+      return true;
+    }
+    if (wanted == OutputKind::Uinput) {
+      message = "no output: " + uinputReason + " (see the README on uinput access)";
+      CloseXDisplay();
+      return false;
+    }
+  }
+  if (haveX && XTestAvailable(xReason)) {
+    outputInUse = OutputKind::XTest;
+    const char* name = std::getenv("DISPLAY");
+    message = std::string("output: XTest on the X display ") + (name != nullptr ? name : "");
+    message += wanted == OutputKind::XTest ? " (asked for with --output=xtest)" : " (uinput not used: " + uinputReason + ")";
+    return true;
+  }
+  CloseXDisplay();
+  message = "no output: ";
+  if (wanted != OutputKind::XTest) message += uinputReason + "; ";
+  message += "XTest not usable: " + xReason;
+  return false;
+}
+
+}  // namespace
+
+bool StartLinuxPlatform(const LinuxPlatformOptions& options, std::string& message) {
+  StopLinuxPlatform();
+  if (!FindProgramPaths(options.configPath, paths)) {
+    message = "no place for the configuration file: neither XDG_CONFIG_HOME nor HOME is set";
+    return false;
+  }
+  if (!Utf8ToUtf16(paths.config.data(), paths.config.size(), configPath16) ||
+      !Utf8ToUtf16(paths.log.data(), paths.log.size(), logPath16)) {
+    message = "the configuration file's path is not valid UTF-8: " + paths.config;
+    return false;
+  }
+  std::string sdlReason;
+  if (!StartSdlJoysticks(sdlReason)) {
+    message = sdlReason;
+    return false;
+  }
+  if (!OpenOutput(options.output, message)) {
+    StopSdlJoysticks();
+    return false;
+  }
+  WatchStopSignals();
+  ResetTimers();
+  joystickChanges = ChangeCoalescer{};
+
+  const SystemOps* posix = PosixSystemOps();
+  linuxSystemOps = SystemOps{posix->GetModuleFileName, posix->GetLocalTime, LinuxSetTimer, LinuxKillTimer,
+                             LinuxGetProgramFilePath};
+  systemOps = &linuxSystemOps;
+  fileOps = LinuxFileOps(paths.createdFolder);
+  joystickOps = SdlJoystickOps();
+  inputOps = LinuxInputOps(outputInUse == OutputKind::Uinput);
+  trayOps = &noTrayOps;
+  started = true;
+  return true;
+}
+
+void StopLinuxPlatform() {
+  if (!started) return;
+  started = false;
+  ResetTimers();
+  CloseUinput();
+  CloseXDisplay();
+  StopSdlJoysticks();
+  UnwatchStopSignals();
+}
+
+OutputKind LinuxOutputInUse() { return outputInUse; }
+const std::string& LinuxConfigPath() { return paths.config; }
+const std::string& LinuxLogPath() { return paths.log; }
+
+bool PumpLinuxEvents() {
+  int64_t now = MonotonicMs();
+  if (UpdateSdlJoysticks()) NoteChange(joystickChanges, now);
+  // SDL reports the devices present at start as added too; a burst that
+  // leaves the set as the table has it needs no rebuild.
+  return TakeSettledChange(joystickChanges, now, kJoystickChangeSettleMs) && SdlJoystickSetDiffers();
+}
+
+void RunDueTimers() { RunTimersDueAt(MonotonicMs()); }
+
+int MillisecondsToNextWork() {
+  int64_t now = MonotonicMs();
+  int64_t wait = kLongestWaitMs;
+  int64_t timer = MillisecondsToNextTimer(now);
+  if (timer >= 0 && timer < wait) wait = timer;
+  int64_t settle = MillisecondsToSettle(joystickChanges, now, kJoystickChangeSettleMs);
+  if (settle >= 0 && settle < wait) wait = settle;
+  return static_cast<int>(wait);
+}
+
+void SetTestTextSink(TestTextSink sink) { SetLinuxTestTextSink(sink); }

@@ -1,0 +1,86 @@
+#pragma once
+// The Linux program's platform, as any main loop uses it (the headless loop
+// and the desktop shell alike):
+//
+//   StartLinuxPlatform(options, message)   once, before ShellCreate
+//   loop until StopRequested():
+//     if (PumpLinuxEvents()) ShellJoyDevicesChanged();
+//     RunDueTimers();                      the polling tick, every 10 ms
+//     WaitForWork(MillisecondsToNextWork());
+//   ShellDestroy(); StopLinuxPlatform();
+//
+// A loop that waits elsewhere (Qt's event loop) calls the same three
+// functions from a timer of its own, at most MillisecondsToNextWork() apart,
+// and watches StopSignalFd() for SIGINT and SIGTERM.
+//
+// Joysticks come from SDL2, keyboard and mouse output goes to a virtual
+// uinput device or, failing that, to XTest on the X display; the files are
+// the POSIX ones at the XDG places.
+#include <cstdint>
+#include <string>
+
+#include "platform/handles.h"
+
+enum class OutputKind {
+  Automatic,  // uinput when /dev/uinput can be opened, otherwise XTest
+  Uinput,     // only uinput
+  XTest,      // only XTest
+};
+
+struct LinuxPlatformOptions {
+  OutputKind output = OutputKind::Automatic;
+  // Empty: $XDG_CONFIG_HOME/quorvane/quorvane.ini (default
+  // ~/.config/quorvane/), whose folder is created when the file is first
+  // saved, and the log $XDG_STATE_HOME/quorvane/quorvane.log (default
+  // ~/.local/state/quorvane/). Otherwise this file, and the log beside it
+  // with ".log" appended.
+  std::string configPath;
+};
+
+// Starts SDL's joystick subsystem, opens the output device and the X display
+// (the keyboard snapshot reads its key map) and sets every platform table
+// but the tray and the dialog controls (the desktop shell sets those; the
+// tray table until then accepts nothing). `message` says which output is in
+// use and why the other is not. False when no output can be used: `message`
+// then says why, and nothing stays started.
+bool StartLinuxPlatform(const LinuxPlatformOptions& options, std::string& message);
+
+// Closes the output device, the X display and SDL. Held keys must have been
+// released before (ShellDestroy does).
+void StopLinuxPlatform();
+
+// The output chosen by StartLinuxPlatform.
+OutputKind LinuxOutputInUse();
+
+// The configuration file's and the log's paths as the program uses them
+// (UTF-8), set by StartLinuxPlatform.
+const std::string& LinuxConfigPath();
+const std::string& LinuxLogPath();
+
+// Handles SDL's pending events and takes the joysticks' new readings. True
+// once a burst of joystick added/removed events has settled (no further one
+// for kJoystickChangeSettleMs) and the set of joysticks differs from the
+// one the table was last built from: the caller then calls
+// ShellJoyDevicesChanged(), which rebuilds the table.
+bool PumpLinuxEvents();
+constexpr int64_t kJoystickChangeSettleMs = 100;
+
+// Calls the thread timers that are due (SystemOps::SetTimer; periods below
+// 10 ms are raised to 10 ms, as Windows does).
+void RunDueTimers();
+
+// Milliseconds until a timer is due or a settling joystick change needs
+// looking at; never more than 100, so hot-plugging is noticed.
+int MillisecondsToNextWork();
+
+// SIGINT and SIGTERM set the stop request (installed by StartLinuxPlatform).
+bool StopRequested();
+// Readable once a stop signal arrived; for loops that wait on descriptors.
+int StopSignalFd();
+// Sleeps up to `milliseconds`, waking early when a stop signal arrives.
+void WaitForWork(int milliseconds);
+
+// Where the polling tick's Test box text goes while the configuration dialog
+// runs (InputOps::SetTestText); the desktop shell sets it.
+using TestTextSink = void (*)(WindowHandle dialog, const char16_t* text);
+void SetTestTextSink(TestTextSink sink);

@@ -1,0 +1,251 @@
+// The joystick table over SDL2. The table rebuild (GetNumDevs) opens every
+// device SDL lists at that moment; its index is the identifier until the next
+// rebuild, whatever SDL does with its own indices in between.
+#include <SDL.h>
+
+#include <string>
+#include <vector>
+
+#include "platform/linux/linux_parts.h"
+#include "text/utf.h"
+
+namespace {
+
+struct OpenDevice {
+  SDL_Joystick* joystick = nullptr;
+  SDL_GameController* controller = nullptr;  // set when SDL knows a layout for it
+  SDL_JoystickID instance = -1;
+};
+
+std::vector<OpenDevice> devices;  // by identifier
+bool started = false;
+
+constexpr uint32_t kCapsHasZ = 0x01, kCapsHasR = 0x02, kCapsHasU = 0x04, kCapsHasV = 0x08;
+constexpr uint32_t kCapsHasPov = 0x10, kCapsPov4Dir = 0x20, kCapsPovCts = 0x40;
+constexpr int kAxes = 6;  // X, Y, Z, R, U, V
+constexpr int kMaxButtons = 16;
+constexpr uint32_t kAxisCentre = 32768;
+
+// The game-controller layout: the axis behind X, Y, Z, R, U and V, and the
+// buttons behind buttons 1 to 16.
+const SDL_GameControllerAxis controllerAxes[kAxes] = {
+    SDL_CONTROLLER_AXIS_LEFTX,  SDL_CONTROLLER_AXIS_LEFTY,       SDL_CONTROLLER_AXIS_RIGHTX,
+    SDL_CONTROLLER_AXIS_RIGHTY, SDL_CONTROLLER_AXIS_TRIGGERLEFT, SDL_CONTROLLER_AXIS_TRIGGERRIGHT,
+};
+const SDL_GameControllerButton controllerButtons[kMaxButtons] = {
+    SDL_CONTROLLER_BUTTON_A,          SDL_CONTROLLER_BUTTON_B,            SDL_CONTROLLER_BUTTON_X,
+    SDL_CONTROLLER_BUTTON_Y,          SDL_CONTROLLER_BUTTON_LEFTSHOULDER, SDL_CONTROLLER_BUTTON_RIGHTSHOULDER,
+    SDL_CONTROLLER_BUTTON_BACK,       SDL_CONTROLLER_BUTTON_START,        SDL_CONTROLLER_BUTTON_LEFTSTICK,
+    SDL_CONTROLLER_BUTTON_RIGHTSTICK, SDL_CONTROLLER_BUTTON_GUIDE,        SDL_CONTROLLER_BUTTON_MISC1,
+    SDL_CONTROLLER_BUTTON_PADDLE1,    SDL_CONTROLLER_BUTTON_PADDLE2,      SDL_CONTROLLER_BUTTON_PADDLE3,
+    SDL_CONTROLLER_BUTTON_PADDLE4,
+};
+
+// The hat's direction bits (SDL_HAT_UP 1, RIGHT 2, DOWN 4, LEFT 8) as
+// hundredths of degrees clockwise from up; opposite bits cancel.
+uint32_t PovOfHat(uint8_t hat) {
+  int up = (hat & SDL_HAT_UP) != 0, down = (hat & SDL_HAT_DOWN) != 0;
+  int right = (hat & SDL_HAT_RIGHT) != 0, left = (hat & SDL_HAT_LEFT) != 0;
+  int vertical = up - down, horizontal = right - left;
+  static const uint32_t pov[3][3] = {
+      // horizontal: left, none, right
+      {22500, 18000, 13500},           // down
+      {27000, kJoyPovCentered, 9000},  // none
+      {31500, 0, 4500},                // up
+  };
+  return pov[vertical + 1][horizontal + 1];
+}
+
+uint32_t PovOfDpad(SDL_GameController* controller) {
+  uint8_t hat = 0;
+  if (SDL_GameControllerGetButton(controller, SDL_CONTROLLER_BUTTON_DPAD_UP)) hat |= SDL_HAT_UP;
+  if (SDL_GameControllerGetButton(controller, SDL_CONTROLLER_BUTTON_DPAD_RIGHT)) hat |= SDL_HAT_RIGHT;
+  if (SDL_GameControllerGetButton(controller, SDL_CONTROLLER_BUTTON_DPAD_DOWN)) hat |= SDL_HAT_DOWN;
+  if (SDL_GameControllerGetButton(controller, SDL_CONTROLLER_BUTTON_DPAD_LEFT)) hat |= SDL_HAT_LEFT;
+  return PovOfHat(hat);
+}
+
+// SDL's -32768..32767 as 0..65535.
+uint32_t AxisPosition(int16_t value) { return static_cast<uint32_t>(static_cast<int32_t>(value) + 32768); }
+
+// A trigger's 0..32767 as 0..65535, at rest at 0.
+uint32_t TriggerPosition(int16_t value) {
+  int32_t v = value < 0 ? 0 : value;
+  return static_cast<uint32_t>(v * 65535 / 32767);
+}
+
+void CloseDevices() {
+  for (OpenDevice& device : devices) {
+    // A controller owns its joystick and closes it with itself.
+    if (device.controller != nullptr) {
+      SDL_GameControllerClose(device.controller);
+    } else if (device.joystick != nullptr) {
+      SDL_JoystickClose(device.joystick);
+    }
+  }
+  devices.clear();
+}
+
+uint32_t SdlGetNumDevs() {
+  CloseDevices();
+  if (!started) return 0;
+  SDL_JoystickUpdate();
+  int count = SDL_NumJoysticks();
+  for (int i = 0; i < count; ++i) {
+    OpenDevice device;
+    if (SDL_IsGameController(i)) {
+      device.controller = SDL_GameControllerOpen(i);
+      if (device.controller != nullptr) device.joystick = SDL_GameControllerGetJoystick(device.controller);
+    }
+    if (device.joystick == nullptr) device.joystick = SDL_JoystickOpen(i);
+    if (device.joystick != nullptr) device.instance = SDL_JoystickInstanceID(device.joystick);
+    devices.push_back(device);
+  }
+  // The devices just opened read as they are now, not as they were at rest.
+  SDL_JoystickUpdate();
+  return static_cast<uint32_t>(devices.size());
+}
+
+const OpenDevice* DeviceOf(uint32_t id) {
+  if (id >= devices.size() || devices[id].joystick == nullptr) return nullptr;
+  return &devices[id];
+}
+
+uint32_t SdlGetDevCaps(uint32_t id, JoyCaps* caps) {
+  const OpenDevice* device = DeviceOf(id);
+  if (device == nullptr) return kJoyErrParms;
+  if (!SDL_JoystickGetAttached(device->joystick)) return kJoyErrUnplugged;
+  *caps = JoyCaps{};
+  SDL_Joystick* joystick = device->joystick;
+  caps->wMid = SDL_JoystickGetVendor(joystick);
+  caps->wPid = SDL_JoystickGetProduct(joystick);
+  const char* name = SDL_JoystickName(joystick);
+  if (name != nullptr) {
+    std::u16string text;
+    Utf8ToUtf16(name, std::char_traits<char>::length(name), text);
+    size_t length = text.size() < 31 ? text.size() : 31;
+    // A surrogate pair is kept whole or not at all.
+    if (length == 31 && length < text.size() && text[30] >= 0xD800 && text[30] <= 0xDBFF) length = 30;
+    text.copy(caps->szPname, length);
+    caps->szPname[length] = 0;
+  }
+  caps->wXmax = caps->wYmax = caps->wZmax = caps->wRmax = caps->wUmax = caps->wVmax = 65535;
+  caps->wPeriodMin = kMinimumTimerPeriodMs;
+  caps->wPeriodMax = 1000;
+  caps->wMaxAxes = kAxes;
+  caps->wMaxButtons = 32;
+  int axes, buttons, hats;
+  if (device->controller != nullptr) {
+    axes = kAxes;
+    buttons = kMaxButtons;
+    hats = 1;
+  } else {
+    axes = SDL_JoystickNumAxes(joystick);
+    buttons = SDL_JoystickNumButtons(joystick);
+    hats = SDL_JoystickNumHats(joystick);
+  }
+  caps->wNumAxes = static_cast<uint32_t>(axes < kAxes ? (axes < 0 ? 0 : axes) : kAxes);
+  caps->wNumButtons = static_cast<uint32_t>(buttons < 0 ? 0 : buttons);
+  static const uint32_t axisCaps[kAxes] = {0, 0, kCapsHasZ, kCapsHasR, kCapsHasU, kCapsHasV};
+  for (uint32_t k = 0; k < caps->wNumAxes; ++k) caps->wCaps |= axisCaps[k];
+  if (hats > 0) caps->wCaps |= kCapsHasPov | kCapsPov4Dir | kCapsPovCts;
+  return kJoyErrNoError;
+}
+
+uint32_t SdlGetPosEx(uint32_t id, JoyInfoEx* info) {
+  const OpenDevice* device = DeviceOf(id);
+  if (device == nullptr || info->dwSize != sizeof(JoyInfoEx)) return kJoyErrParms;
+  SDL_Joystick* joystick = device->joystick;
+  if (!SDL_JoystickGetAttached(joystick)) return kJoyErrUnplugged;
+  uint32_t position[kAxes];
+  uint32_t buttons = 0;
+  uint32_t pov = kJoyPovCentered;
+  if (device->controller != nullptr) {
+    SDL_GameController* controller = device->controller;
+    for (int k = 0; k < kAxes; ++k) {
+      int16_t value = SDL_GameControllerGetAxis(controller, controllerAxes[k]);
+      position[k] = k < 4 ? AxisPosition(value) : TriggerPosition(value);
+    }
+    for (int b = 0; b < kMaxButtons; ++b) {
+      if (SDL_GameControllerGetButton(controller, controllerButtons[b])) buttons |= 1u << b;
+    }
+    pov = PovOfDpad(controller);
+  } else {
+    int axes = SDL_JoystickNumAxes(joystick);
+    for (int k = 0; k < kAxes; ++k) position[k] = k < axes ? AxisPosition(SDL_JoystickGetAxis(joystick, k)) : kAxisCentre;
+    int count = SDL_JoystickNumButtons(joystick);
+    for (int b = 0; b < count && b < kMaxButtons; ++b) {
+      if (SDL_JoystickGetButton(joystick, b)) buttons |= 1u << b;
+    }
+    if (SDL_JoystickNumHats(joystick) > 0) pov = PovOfHat(SDL_JoystickGetHat(joystick, 0));
+  }
+  info->dwXpos = position[0];
+  info->dwYpos = position[1];
+  info->dwZpos = position[2];
+  info->dwRpos = position[3];
+  info->dwUpos = position[4];
+  info->dwVpos = position[5];
+  info->dwButtons = buttons;
+  info->dwButtonNumber = static_cast<uint32_t>(__builtin_popcount(buttons));
+  info->dwPOV = pov;
+  return kJoyErrNoError;
+}
+
+const JoystickOps sdlJoystickOps = {SdlGetNumDevs, SdlGetDevCaps, SdlGetPosEx};
+
+// Readings are taken by SDL_JoystickUpdate; only the device events are
+// queued, so the queue never fills with motion nobody reads.
+const uint32_t ignoredEvents[] = {
+    SDL_JOYAXISMOTION,          SDL_JOYBALLMOTION,         SDL_JOYHATMOTION,
+    SDL_JOYBUTTONDOWN,          SDL_JOYBUTTONUP,           SDL_CONTROLLERAXISMOTION,
+    SDL_CONTROLLERBUTTONDOWN,   SDL_CONTROLLERBUTTONUP,    SDL_CONTROLLERDEVICEADDED,
+    SDL_CONTROLLERDEVICEREMOVED, SDL_CONTROLLERDEVICEREMAPPED, SDL_CONTROLLERTOUCHPADDOWN,
+    SDL_CONTROLLERTOUCHPADMOTION, SDL_CONTROLLERTOUCHPADUP, SDL_CONTROLLERSENSORUPDATE,
+    SDL_JOYBATTERYUPDATED,
+};
+
+}  // namespace
+
+bool StartSdlJoysticks(std::string& message) {
+  if (started) return true;
+  // No window of ours ever has the focus: joysticks are read regardless.
+  SDL_SetHint(SDL_HINT_JOYSTICK_ALLOW_BACKGROUND_EVENTS, "1");
+  if (SDL_InitSubSystem(SDL_INIT_JOYSTICK | SDL_INIT_GAMECONTROLLER) != 0) {
+    message = std::string("SDL cannot read joysticks: ") + SDL_GetError();
+    return false;
+  }
+  for (uint32_t type : ignoredEvents) SDL_EventState(type, SDL_IGNORE);
+  started = true;
+  return true;
+}
+
+void StopSdlJoysticks() {
+  CloseDevices();
+  if (!started) return;
+  started = false;
+  SDL_QuitSubSystem(SDL_INIT_JOYSTICK | SDL_INIT_GAMECONTROLLER);
+}
+
+const JoystickOps* SdlJoystickOps() { return &sdlJoystickOps; }
+
+bool UpdateSdlJoysticks() {
+  if (!started) return false;
+  SDL_JoystickUpdate();
+  SDL_Event events[16];
+  bool changed = false;
+  int n;
+  while ((n = SDL_PeepEvents(events, 16, SDL_GETEVENT, SDL_JOYDEVICEADDED, SDL_JOYDEVICEREMOVED)) > 0) changed = true;
+  return changed;
+}
+
+bool SdlJoystickSetDiffers() {
+  if (!started) return false;
+  int count = SDL_NumJoysticks();
+  std::vector<SDL_JoystickID> now;
+  for (int i = 0; i < count; ++i) now.push_back(SDL_JoystickGetDeviceInstanceID(i));
+  if (now.size() != devices.size()) return true;
+  for (size_t i = 0; i < now.size(); ++i) {
+    if (now[i] != devices[i].instance) return true;
+  }
+  return false;
+}

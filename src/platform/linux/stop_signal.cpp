@@ -1,0 +1,64 @@
+// SIGINT and SIGTERM ask the main loop to stop: the handler only sets a flag
+// and makes a pipe readable, so a loop asleep in poll() wakes at once.
+#include <fcntl.h>
+#include <poll.h>
+#include <signal.h>
+#include <unistd.h>
+
+#include <cerrno>
+
+#include "platform/linux/linux_platform.h"
+#include "platform/linux/linux_parts.h"
+
+namespace {
+
+volatile sig_atomic_t stopRequested = 0;
+int stopPipe[2] = {-1, -1};
+struct sigaction previousInt, previousTerm;
+bool watching = false;
+
+void OnStopSignal(int) {
+  int saved = errno;
+  stopRequested = 1;
+  if (stopPipe[1] >= 0) {
+    char byte = 1;
+    ssize_t ignored = write(stopPipe[1], &byte, 1);
+    (void)ignored;
+  }
+  errno = saved;
+}
+
+}  // namespace
+
+bool WatchStopSignals() {
+  if (watching) return true;
+  stopRequested = 0;
+  if (pipe2(stopPipe, O_CLOEXEC | O_NONBLOCK) != 0) return false;
+  struct sigaction action {};
+  action.sa_handler = OnStopSignal;
+  sigemptyset(&action.sa_mask);
+  sigaction(SIGINT, &action, &previousInt);
+  sigaction(SIGTERM, &action, &previousTerm);
+  watching = true;
+  return true;
+}
+
+void UnwatchStopSignals() {
+  if (!watching) return;
+  sigaction(SIGINT, &previousInt, nullptr);
+  sigaction(SIGTERM, &previousTerm, nullptr);
+  close(stopPipe[0]);
+  close(stopPipe[1]);
+  stopPipe[0] = stopPipe[1] = -1;
+  watching = false;
+}
+
+bool StopRequested() { return stopRequested != 0; }
+
+int StopSignalFd() { return stopPipe[0]; }
+
+void WaitForWork(int milliseconds) {
+  if (stopRequested != 0) return;
+  pollfd fd{stopPipe[0], POLLIN, 0};
+  poll(&fd, stopPipe[0] >= 0 ? 1 : 0, milliseconds < 0 ? 0 : milliseconds);
+}

@@ -1,0 +1,79 @@
+// Thread timers as SetTimer(null, ...) gives them on Windows: the main loop
+// calls each one when it is due, never two calls at once, and a late loop
+// does not make up for missed ticks. Periods below 10 ms are raised to 10 ms
+// (USER_TIMER_MINIMUM), so a 1 ms timer ticks as often as on Windows.
+#include <time.h>
+
+#include <vector>
+
+#include "platform/linux/linux_parts.h"
+
+namespace {
+
+struct ThreadTimer {
+  uint32_t id;
+  uint32_t periodMs;
+  TimerCallback callback;
+  int64_t dueMs;
+};
+
+std::vector<ThreadTimer> timers;
+uint32_t nextTimerId = 1;
+
+}  // namespace
+
+int64_t MonotonicMs() {
+  timespec now;
+  clock_gettime(CLOCK_MONOTONIC, &now);
+  return static_cast<int64_t>(now.tv_sec) * 1000 + now.tv_nsec / 1000000;
+}
+
+uint32_t LinuxSetTimer(uint32_t periodMs, TimerCallback callback) {
+  if (callback == nullptr) return 0;
+  uint32_t period = periodMs < kMinimumTimerPeriodMs ? kMinimumTimerPeriodMs : periodMs;
+  uint32_t id = nextTimerId++;
+  if (nextTimerId == 0) nextTimerId = 1;
+  timers.push_back({id, period, callback, MonotonicMs() + period});
+  return id;
+}
+
+void LinuxKillTimer(uint32_t id) {
+  for (size_t i = 0; i < timers.size(); ++i) {
+    if (timers[i].id == id) {
+      timers.erase(timers.begin() + static_cast<std::ptrdiff_t>(i));
+      return;
+    }
+  }
+}
+
+void RunTimersDueAt(int64_t nowMs) {
+  // A callback may kill or start timers: each due one is looked up anew.
+  std::vector<uint32_t> due;
+  for (const ThreadTimer& timer : timers) {
+    if (timer.dueMs <= nowMs) due.push_back(timer.id);
+  }
+  for (uint32_t id : due) {
+    for (ThreadTimer& timer : timers) {
+      if (timer.id != id) continue;
+      timer.dueMs = nowMs + timer.periodMs;
+      TimerCallback callback = timer.callback;
+      callback(nullptr, 0x0113 /* WM_TIMER */, id, static_cast<uint32_t>(nowMs));
+      break;
+    }
+  }
+}
+
+int64_t MillisecondsToNextTimer(int64_t nowMs) {
+  int64_t next = -1;
+  for (const ThreadTimer& timer : timers) {
+    int64_t left = timer.dueMs - nowMs;
+    if (left < 0) left = 0;
+    if (next < 0 || left < next) next = left;
+  }
+  return next;
+}
+
+void ResetTimers() {
+  timers.clear();
+  nextTimerId = 1;
+}
