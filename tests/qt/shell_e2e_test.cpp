@@ -16,6 +16,7 @@
 
 #include "engine/key_names.h"
 #include "support/expected_ini.h"
+#include "support/shell_trace_model.h"
 #include "support/temp_dir.h"
 #include "ui/qt/dialog_template.h"
 #include "ui/qt/qt_dialog.h"
@@ -283,6 +284,55 @@ TEST_F(LinuxShell, DialogStepsWriteTheFileTheWindowsProgramWrites) {
   ChooseFromMenu(16, 16, "e");
   EXPECT_EQ(WaitForExit(program), 0);
   program = -1;
+}
+
+// The steps of the Windows shell's end-to-end test, with the same file and
+// the same trace, line by line.
+TEST_F(LinuxShell, MenuDialogAboutAndExitTraceAsTheWindowsProgram) {
+  using shell_trace::ConfigFile;
+  WriteFileBytes(config, ConfigFile(0));
+  WriteFileBytes(config + ".log", "");
+  ASSERT_NO_FATAL_FAILURE(Start());
+  ASSERT_NE(FindShownWindow("Quorvane"), 0u);
+  ExpectFile(ConfigFile(0));
+
+  Pause(300);
+  ChooseFromMenu(16, 16, "2");
+  ExpectFile(ConfigFile(1));
+  Pause(300);
+  ChooseFromMenu(16, 16, "2");
+  ExpectFile(ConfigFile(-1));
+  Pause(300);
+  ChooseFromMenu(16, 16, "1");
+  ExpectFile(ConfigFile(0));
+
+  unsigned long dialog = OpenDialog(16, 16);
+  ASSERT_NE(dialog, 0u);
+  ASSERT_NO_FATAL_FAILURE(CloseWithEsc(dialog));
+  ExpectFile(ConfigFile(0));
+
+  ASSERT_NE(FindShownWindow("Quorvane"), 0u);
+  Pause(300);
+  ChooseFromMenu(16, 16, "c");
+  dialog = FindShownWindow("Config");
+  ASSERT_NE(dialog, 0u) << "Config in the menu did not open the dialog";
+  ASSERT_NO_FATAL_FAILURE(CloseWithEsc(dialog));
+
+  ASSERT_NE(FindShownWindow("Quorvane"), 0u);
+  Pause(300);
+  ChooseFromMenu(16, 16, "a");
+  unsigned long about = FindShownWindow("About Quorvane");
+  ASSERT_NE(about, 0u) << "About in the menu did not open the About box";
+  Focus(about);
+  PressKeys("Escape");
+  ASSERT_TRUE(WaitUntil([] { return ShownWindows("About Quorvane").empty(); })) << "Esc did not close the About box";
+
+  Pause(300);
+  ChooseFromMenu(16, 16, "e");
+  EXPECT_EQ(WaitForExit(program), 0);
+  program = -1;
+  ExpectFile(ConfigFile(0));
+  shell_trace::ExpectLogOfTheRun(ReadFileBytes(config + ".log"));
 }
 
 }  // namespace
