@@ -51,9 +51,11 @@ uint32_t RunMenu(const std::vector<TrayMenuItem>& items) {
     }
     QAction* action = menu.addAction(ToQString(item.text));
     action->setData(item.id);
-    if (item.kind == TrayMenuItemKind::Configuration) {
+    // Only the active configuration carries a mark, as in the Windows menu;
+    // a checkable item would show an empty box on every other one.
+    if (item.kind == TrayMenuItemKind::Configuration && item.checked) {
       action->setCheckable(true);
-      action->setChecked(item.checked);
+      action->setChecked(true);
     }
   }
   QAction* chosen = menu.exec(QCursor::pos());
