@@ -21,3 +21,12 @@ file(GLOB QV_QT_UI_SOURCES CONFIGURE_DEPENDS src/ui/qt/*.cpp)
 add_library(qv_qt_ui STATIC ${QV_QT_UI_SOURCES} ${QV_DIALOG_TABLE} resources/linux/quorvane.qrc)
 set_target_properties(qv_qt_ui PROPERTIES AUTOMOC ON AUTORCC ON)
 target_link_libraries(qv_qt_ui PUBLIC qv_core Qt6::Widgets)
+
+# The menu entry and its icon (icon 107 of the Windows program) in the
+# hicolor theme, for the program with its desktop shell.
+include(GNUInstallDirs)
+install(FILES resources/linux/quorvane.desktop DESTINATION ${CMAKE_INSTALL_DATADIR}/applications)
+foreach(size 16 32 48)
+  install(FILES resources/linux/icons/quorvane-${size}.png
+          DESTINATION ${CMAKE_INSTALL_DATADIR}/icons/hicolor/${size}x${size}/apps RENAME quorvane.png)
+endforeach()
