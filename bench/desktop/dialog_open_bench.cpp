@@ -53,7 +53,8 @@ Window FindMapped(const std::string& name) {
   if (XQueryTree(display, root, &root, &parent, &children, &count)) {
     for (unsigned i = 0; i < count && found == 0; ++i) {
       XWindowAttributes a;
-      if (XGetWindowAttributes(display, children[i], &a) && a.map_state == IsViewable && NameOf(children[i]) == name)
+      if (XGetWindowAttributes(display, children[i], &a) && a.map_state == IsViewable &&
+          NameOf(children[i]) == name)
         found = children[i];
     }
     if (children != nullptr) XFree(children);
@@ -192,7 +193,12 @@ BENCHMARK(BM_OpenConfigDialog_WineExe)->UseManualTime()->Unit(benchmark::kMillis
 
 }  // namespace
 
+// Windows come and go while the tree is read; a request about one that has
+// just gone is not an error here.
+int IgnoreXError(Display*, XErrorEvent*) { return 0; }
+
 int main(int argc, char** argv) {
+  XSetErrorHandler(IgnoreXError);
   display = XOpenDisplay(nullptr);
   if (display == nullptr) {
     std::fprintf(stderr, "qv_dialog_open_bench: no X display\n");

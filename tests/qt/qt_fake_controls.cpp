@@ -5,8 +5,9 @@
 // test's view of a control is read from its widget, and what a test writes
 // into that view is written to the widget before the next action. User
 // actions go through the widgets (a click, typing, a choice), so the Qt
-// controls' own behaviour is what the tests see; message boxes and the name
-// box are answered from the script, the name box being a real Qt dialog.
+// controls' own behaviour is what the tests see; message boxes (those of
+// the fake controls) and the name box are answered from the script, the
+// name box being a real Qt dialog.
 #include <QApplication>
 #include <QComboBox>
 #include <QKeyEvent>
@@ -217,17 +218,6 @@ void SetFocusTo(WindowHandle d, int id) {
   if (Has(d, id, u"SetFocus")) Qt()->SetFocus(d, id);
 }
 
-int ScriptedMessageBox(WindowHandle owner, const char16_t* text, const char16_t* caption, uint32_t type) {
-  int answer = kIdOk;
-  if (type != kMbOk && !fakeControls.messageBoxAnswers.empty()) {
-    answer = fakeControls.messageBoxAnswers.front();
-    fakeControls.messageBoxAnswers.pop_front();
-  }
-  fakeControls.messageBoxes.push_back(MessageBoxCall{owner, text, caption, type, answer});
-  if (fakeControls.whileMessageBox != nullptr) fakeControls.whileMessageBox(fakeControls.messageBoxes.back());
-  return answer;
-}
-
 bool NameBoxCommand(WindowHandle box, int id, int, WindowHandle) { return InputDialogCommand(box, id); }
 
 // The real name box of template 131, answered by typing into it and
@@ -262,7 +252,7 @@ void EndDialog(WindowHandle d, int result) {
 
 const ControlOps qtRecordingOps = {
     GetItem, ListReset, ListAdd, ListSetSelection, ListGetSelection, GetCheck, GetCheckOfControl, SetCheck,
-    Enable, Show, SetText, GetText, GetTextLength, LimitText, SetFocusTo, ScriptedMessageBox, ScriptedNameBox, EndDialog,
+    Enable, Show, SetText, GetText, GetTextLength, LimitText, SetFocusTo, FakeMessageBox, ScriptedNameBox, EndDialog,
 };
 
 // Key presses carrying the characters of `text`; a line break is Enter.

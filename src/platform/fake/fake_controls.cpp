@@ -142,19 +142,6 @@ void SetFocus(WindowHandle dialog, int id) {
   if (Find(dialog, id, u"SetFocus") != nullptr) FakeDialogOf(dialog)->focusId = id;
 }
 
-int FakeMessageBox(WindowHandle owner, const char16_t* text, const char16_t* caption, uint32_t type) {
-  // A box with the single button OK can only be confirmed; the scripted
-  // answers are for the boxes that ask.
-  int answer = kIdOk;
-  if (type != kMbOk && !fakeControls.messageBoxAnswers.empty()) {
-    answer = fakeControls.messageBoxAnswers.front();
-    fakeControls.messageBoxAnswers.pop_front();
-  }
-  fakeControls.messageBoxes.push_back(MessageBoxCall{owner, text, caption, type, answer});
-  if (fakeControls.whileMessageBox != nullptr) fakeControls.whileMessageBox(fakeControls.messageBoxes.back());
-  return answer;
-}
-
 bool NameBoxCommand(WindowHandle box, int id, int, WindowHandle) { return InputDialogCommand(box, id); }
 
 // The name box as the platform runs it: a dialog of its own whose procedure

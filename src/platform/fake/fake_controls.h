@@ -89,6 +89,10 @@ struct FakeControls {
 
 extern FakeControls fakeControls;
 
+// The message box operation of the fake controls: records the box and
+// answers it from the script (a box with the single button OK is confirmed).
+int FakeMessageBox(WindowHandle owner, const char16_t* text, const char16_t* caption, uint32_t type);
+
 // Resets fakeControls and installs its table into controlOps.
 void UseFakeControls();
 

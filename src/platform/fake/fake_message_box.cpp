@@ -1,0 +1,14 @@
+#include "platform/fake/fake_controls.h"
+
+int FakeMessageBox(WindowHandle owner, const char16_t* text, const char16_t* caption, uint32_t type) {
+  // A box with the single button OK can only be confirmed; the scripted
+  // answers are for the boxes that ask.
+  int answer = kIdOk;
+  if (type != kMbOk && !fakeControls.messageBoxAnswers.empty()) {
+    answer = fakeControls.messageBoxAnswers.front();
+    fakeControls.messageBoxAnswers.pop_front();
+  }
+  fakeControls.messageBoxes.push_back(MessageBoxCall{owner, text, caption, type, answer});
+  if (fakeControls.whileMessageBox != nullptr) fakeControls.whileMessageBox(fakeControls.messageBoxes.back());
+  return answer;
+}
