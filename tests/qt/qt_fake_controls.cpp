@@ -15,6 +15,8 @@
 #include <QPushButton>
 #include <QTest>
 
+#include <gtest/gtest.h>
+
 #include <memory>
 #include <string>
 
@@ -275,6 +277,16 @@ bool Usable(WindowHandle dialog, int id, QWidget** widget) {
   *widget = m->qt->Widget(id);
   return *widget != nullptr && (*widget)->isEnabled() && !(*widget)->isHidden();
 }
+
+// The dialogs go while the application still runs, at the end of the tests.
+class ReleaseDialogsAtTheEnd : public ::testing::Environment {
+ public:
+  void TearDown() override {
+    mirrors.clear();
+    fakeControls.dialogs.clear();
+  }
+};
+::testing::Environment* const releaseDialogs = ::testing::AddGlobalTestEnvironment(new ReleaseDialogsAtTheEnd);
 
 }  // namespace
 
