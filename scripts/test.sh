@@ -35,15 +35,23 @@ step() {
   return 0
 }
 
+# The Linux program's tests need an X display of their own.
+with_xvfb() {
+  start_xvfb || return 1
+  "$@"
+  local status=$?
+  stop_xvfb
+  return $status
+}
 native() {
   cmake --preset native >/dev/null &&
   cmake --build --preset native -j "$jobs" &&
-  ctest --preset native -j "$jobs" --output-on-failure -V
+  with_xvfb ctest --preset native -j "$jobs" --output-on-failure -V
 }
 asan() {
   cmake --preset asan >/dev/null &&
   cmake --build --preset asan -j "$jobs" &&
-  ASAN_OPTIONS=detect_leaks=1 UBSAN_OPTIONS=print_stacktrace=1 ctest --preset asan -j "$jobs" --output-on-failure -V
+  ASAN_OPTIONS=detect_leaks=1 UBSAN_OPTIONS=print_stacktrace=1 with_xvfb ctest --preset asan -j "$jobs" --output-on-failure -V
 }
 fuzz() {
   cmake --preset fuzz >/dev/null &&

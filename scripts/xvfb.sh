@@ -6,7 +6,7 @@ qv_xvfb_pid=""
 start_xvfb() {
   local n=${QV_XVFB_BASE:-90}
   while [ -e "/tmp/.X${n}-lock" ] || [ -e "/tmp/.X11-unix/X${n}" ]; do n=$((n + 1)); done
-  Xvfb ":${n}" -screen 0 1280x1024x24 -nolisten tcp >/dev/null 2>&1 &
+  Xvfb ":${n}" -screen 0 1280x1024x24 -nolisten tcp -noreset >/dev/null 2>&1 &
   qv_xvfb_pid=$!
   export DISPLAY=":${n}"
   local i

@@ -24,7 +24,7 @@ HWND FindShownMenu() {
   return menu != nullptr && IsWindowVisible(menu) ? menu : nullptr;
 }
 
-using namespace shell_trace;
+using shell_trace::ConfigFile;
 
 class ShellEndToEnd : public ProgramTest {
  protected:
@@ -110,7 +110,7 @@ TEST_F(ShellEndToEnd, TrayMenuDialogAndExit) {
   EXPECT_EQ(exitCode, 0u);
   EXPECT_EQ(IniBytes(), ConfigFile(0));
 
-  ExpectLogOfTheRun(ReadFileBytes(dir.path() / "quorvane.exe.log"));
+  shell_trace::ExpectLogOfTheRun(ReadFileBytes(dir.path() / "quorvane.exe.log"));
 }
 
 }  // namespace

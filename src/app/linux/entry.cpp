@@ -28,7 +28,7 @@ struct Options {
 const char usage[] =
     "usage: quorvane [--no-tray] [--output=uinput|xtest] [--config FILE]\n"
     "  --no-tray          run the configurations of the file without a tray icon,\n"
-    "                     until SIGINT or SIGTERM\n"
+    "                     until SIGINT, SIGTERM or SIGHUP\n"
     "  --output=uinput    send keys and mouse input through /dev/uinput only\n"
     "  --output=xtest     send keys and mouse input through XTest on $DISPLAY only\n"
     "  --config FILE      use FILE as the configuration file (log: FILE.log)\n";

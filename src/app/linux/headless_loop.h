@@ -1,6 +1,6 @@
 #pragma once
 // The Linux program without a desktop shell: the engine runs the file's
-// configurations until SIGINT or SIGTERM.
+// configurations until SIGINT, SIGTERM or SIGHUP.
 
 // Runs the start sequence, the main loop and, once a stop signal arrives,
 // the stop sequence, which releases every held key. The Linux platform must

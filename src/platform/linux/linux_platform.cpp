@@ -43,7 +43,7 @@ bool OpenOutput(OutputKind wanted, std::string& message) {
     if (OpenUinput(uinputCalls, uinputReason)) {
       outputInUse = OutputKind::Uinput;
       message = "output: uinput (a virtual keyboard and mouse)";
-      if (wanted == OutputKind::Automatic) message += "; XTest not needed";
+      message += wanted == OutputKind::Automatic ? "; XTest not needed" : " (asked for with --output=uinput)";
       if (!haveX) message += "; keyboard snapshot unavailable: " + xReason;
       return true;
     }
@@ -75,6 +75,8 @@ bool StartLinuxPlatform(const LinuxPlatformOptions& options, std::string& messag
     message = "no place for the configuration file: neither XDG_CONFIG_HOME nor HOME is set";
     return false;
   }
+  configPath16.clear();
+  logPath16.clear();
   if (!Utf8ToUtf16(paths.config.data(), paths.config.size(), configPath16) ||
       !Utf8ToUtf16(paths.log.data(), paths.log.size(), logPath16)) {
     message = "the configuration file's path is not valid UTF-8: " + paths.config;

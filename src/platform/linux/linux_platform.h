@@ -11,7 +11,7 @@
 //
 // A loop that waits elsewhere (Qt's event loop) calls the same three
 // functions from a timer of its own, at most MillisecondsToNextWork() apart,
-// and watches StopSignalFd() for SIGINT and SIGTERM.
+// and watches StopSignalFd() for SIGINT, SIGTERM and SIGHUP.
 //
 // Joysticks come from SDL2, keyboard and mouse output goes to a virtual
 // uinput device or, failing that, to XTest on the X display; the files are
@@ -73,7 +73,8 @@ void RunDueTimers();
 // looking at; never more than 100, so hot-plugging is noticed.
 int MillisecondsToNextWork();
 
-// SIGINT and SIGTERM set the stop request (installed by StartLinuxPlatform).
+// SIGINT, SIGTERM and SIGHUP set the stop request (installed by
+// StartLinuxPlatform, put back as they were by StopLinuxPlatform).
 bool StopRequested();
 // Readable once a stop signal arrived; for loops that wait on descriptors.
 int StopSignalFd();

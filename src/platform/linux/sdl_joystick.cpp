@@ -224,6 +224,9 @@ void StopSdlJoysticks() {
   if (!started) return;
   started = false;
   SDL_QuitSubSystem(SDL_INIT_JOYSTICK | SDL_INIT_GAMECONTROLLER);
+  // The hints and SDL's other globals go only with SDL_Quit, once no other
+  // part of the process uses SDL.
+  if (SDL_WasInit(SDL_INIT_EVERYTHING) == 0) SDL_Quit();
 }
 
 const JoystickOps* SdlJoystickOps() { return &sdlJoystickOps; }

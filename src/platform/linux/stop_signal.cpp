@@ -1,4 +1,5 @@
-// SIGINT and SIGTERM ask the main loop to stop: the handler only sets a flag
+// SIGINT, SIGTERM and SIGHUP (the terminal closed) ask the main loop to stop,
+// so the stop sequence releases the held keys: the handler only sets a flag
 // and makes a pipe readable, so a loop asleep in poll() wakes at once.
 #include <fcntl.h>
 #include <poll.h>
@@ -14,7 +15,7 @@ namespace {
 
 volatile sig_atomic_t stopRequested = 0;
 int stopPipe[2] = {-1, -1};
-struct sigaction previousInt, previousTerm;
+struct sigaction previousInt, previousTerm, previousHup;
 bool watching = false;
 
 void OnStopSignal(int) {
@@ -39,6 +40,7 @@ bool WatchStopSignals() {
   sigemptyset(&action.sa_mask);
   sigaction(SIGINT, &action, &previousInt);
   sigaction(SIGTERM, &action, &previousTerm);
+  sigaction(SIGHUP, &action, &previousHup);
   watching = true;
   return true;
 }
@@ -47,6 +49,7 @@ void UnwatchStopSignals() {
   if (!watching) return;
   sigaction(SIGINT, &previousInt, nullptr);
   sigaction(SIGTERM, &previousTerm, nullptr);
+  sigaction(SIGHUP, &previousHup, nullptr);
   close(stopPipe[0]);
   close(stopPipe[1]);
   stopPipe[0] = stopPipe[1] = -1;

@@ -1,11 +1,14 @@
 // The X display: XTest output (keys by the keysym of the key table, found in
 // the server's key map; pointer buttons 1, 2, 3; relative pointer motion)
 // and the keyboard snapshot the Test box shows, from the server's key map
-// translated back through the same table.
+// translated back through the same table. A keysym the server's key map
+// lacks (F13 to F24 on most layouts) is bound to a key code no key uses
+// while the display is open, and unbound again when it closes.
 #include <X11/Xlib.h>
 #include <X11/extensions/XTest.h>
 
 #include <cstdlib>
+#include <vector>
 
 #include "platform/linux/linux_parts.h"
 
@@ -13,12 +16,53 @@ namespace {
 
 Display* display = nullptr;
 KeyCode keycodes[256];  // by key-table code; 0 where the key map has no such key
+std::vector<KeyCode> boundSpares;  // the spare key codes this program bound
+
+// The key codes of the server's range that carry no keysym at all.
+std::vector<KeyCode> SpareKeycodes() {
+  int min = 0, max = 0, perCode = 0;
+  XDisplayKeycodes(display, &min, &max);
+  KeySym* map = XGetKeyboardMapping(display, static_cast<KeyCode>(min), max - min + 1, &perCode);
+  std::vector<KeyCode> spares;
+  if (map == nullptr) return spares;
+  // From the top down: the low codes are the ones real keyboards use.
+  for (int code = max; code >= min; --code) {
+    bool empty = true;
+    for (int k = 0; k < perCode; ++k) empty = empty && map[(code - min) * perCode + k] == NoSymbol;
+    if (empty) spares.push_back(static_cast<KeyCode>(code));
+  }
+  XFree(map);
+  return spares;
+}
 
 void LookUpKeycodes() {
   for (KeyCode& k : keycodes) k = 0;
+  std::vector<KeyCode> spares;
+  bool sparesRead = false;
   for (size_t i = 0; i < linuxKeyCount; ++i) {
-    if (linuxKeys[i].keysym != 0) keycodes[linuxKeys[i].vk] = XKeysymToKeycode(display, linuxKeys[i].keysym);
+    const LinuxKey& key = linuxKeys[i];
+    if (key.keysym == 0) continue;
+    keycodes[key.vk] = XKeysymToKeycode(display, key.keysym);
+    if (keycodes[key.vk] != 0) continue;
+    if (!sparesRead) {
+      spares = SpareKeycodes();
+      sparesRead = true;
+    }
+    if (spares.empty()) continue;
+    KeySym keysym = key.keysym;
+    XChangeKeyboardMapping(display, spares.back(), 1, &keysym, 1);
+    keycodes[key.vk] = spares.back();
+    boundSpares.push_back(spares.back());
+    spares.pop_back();
   }
+  XSync(display, False);
+}
+
+void UnbindSpares() {
+  KeySym none = NoSymbol;
+  for (KeyCode code : boundSpares) XChangeKeyboardMapping(display, code, 1, &none, 1);
+  boundSpares.clear();
+  XSync(display, False);
 }
 
 }  // namespace
@@ -48,6 +92,7 @@ bool XTestAvailable(std::string& message) {
 
 void CloseXDisplay() {
   if (display == nullptr) return;
+  UnbindSpares();
   XCloseDisplay(display);
   display = nullptr;
 }

@@ -1,0 +1,343 @@
+// The real quorvane --no-tray, run in this process through its entry, with
+// a virtual joystick attached here and the X server checked from a separate
+// client: held keys while the joystick holds them, releases on SIGTERM and
+// on unplugging, the file untouched and the log as the Windows program
+// writes it. Also the command lines and the places it refuses.
+#include <SDL.h>
+#include <X11/keysym.h>
+#include <linux/uinput.h>
+#include <signal.h>
+#include <unistd.h>
+
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <cstring>
+#include <filesystem>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "app/app_test_support.h"
+#include "app/linux/entry.h"
+#include "platform/linux/linux_parts.h"
+#include "support/program_model.h"
+#include "support/temp_dir.h"
+#include "x_client.h"
+
+namespace {
+
+std::string ConfigFile() { return "version=11\r\nselected=0\r\n" + Section("Racing", 0, 'A'); }
+
+// Runs QuorvaneMain on a thread of its own, as the program's main would.
+class ProgramRun {
+ public:
+  explicit ProgramRun(std::vector<std::string> args) : args_(std::move(args)) {
+    thread_ = std::thread([this] {
+      std::vector<char*> argv;
+      for (std::string& a : args_) argv.push_back(&a[0]);
+      argv.push_back(nullptr);
+      code_ = QuorvaneMain(static_cast<int>(args_.size()), argv.data());
+      done_ = true;
+    });
+  }
+  ~ProgramRun() {
+    if (thread_.joinable()) {
+      if (!done_) kill(getpid(), SIGTERM);
+      thread_.join();
+    }
+  }
+  bool Done() const { return done_; }
+  // Sends a signal to the process, as `kill` from a shell does, and waits.
+  int Terminate(int signal = SIGTERM) {
+    kill(getpid(), signal);
+    thread_.join();
+    return code_;
+  }
+
+ private:
+  std::vector<std::string> args_;
+  std::thread thread_;
+  volatile bool done_ = false;
+  int code_ = -1;
+};
+
+class HeadlessProgramTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    std::string why;
+    ASSERT_TRUE(client.Ready(why)) << why;
+    ASSERT_EQ(SDL_InitSubSystem(SDL_INIT_JOYSTICK), 0) << SDL_GetError();
+    joystick = SDL_JoystickOpen(SDL_JoystickAttachVirtual(SDL_JOYSTICK_TYPE_ARCADE_STICK, 2, 4, 0));
+    ASSERT_NE(joystick, nullptr) << SDL_GetError();
+    ini = dir.path() / "pad.ini";
+    log = dir.path() / "pad.ini.log";
+    WriteFileBytes(ini, ConfigFile());
+    WriteFileBytes(log, "");
+  }
+  void TearDown() override {
+    if (joystick != nullptr) SDL_JoystickClose(joystick);
+    while (SDL_NumJoysticks() > 0) SDL_JoystickDetachVirtual(0);
+    SDL_QuitSubSystem(SDL_INIT_JOYSTICK);
+    SDL_Quit();
+    uinputCalls = &realUinputCalls;
+  }
+  std::vector<std::string> Args() { return {"quorvane", "--no-tray", "--output=xtest", "--config", ini.string()}; }
+  bool LogHas(const std::string& text) { return ReadFileBytes(log).find(text) != std::string::npos; }
+  Lines StartLines() {
+    Lines start = {"vvvvvvvvvvvvvvvv Log Start(WM_CREATE) vvvvvvvvvvvvvvvv", "[WM_CREATE] RefreshMapperConfigs(false)"};
+    Append(start, ReloadLines(ConfigFile(), false, 1));
+    Append(start, {"[WM_CREATE] RefreshJoyDevices(false)", "[WM_CREATE] SetTimer(NULL, NULL, 1, Timer)",
+                   "[WM_CREATE] End"});
+    return start;
+  }
+  Lines StopLines(const Lines& releases) {
+    Lines stop = {"[WM_DESTROY] Start", "[WM_DESTROY] KillTimer(NULL, timerId)"};
+    Append(stop, releases);
+    Append(stop, {"[WM_DESTROY] RefreshMapperConfigs(true)", "[RefreshMapperConfigs(bool)] Start",
+                  "[RefreshMapperConfigs(bool)] <Release>", "[RefreshMapperConfigs(bool)] End with releaseOnly",
+                  "^^^^^^^^^^^^^^^^ Log End(WM_DESTROY) ^^^^^^^^^^^^^^^^"});
+    return stop;
+  }
+
+  XClient client;
+  TempDir dir;
+  std::filesystem::path ini, log;
+  SDL_Joystick* joystick = nullptr;
+};
+
+TEST_F(HeadlessProgramTest, AHeldButtonHoldsItsKeyUntilSigtermReleasesIt) {
+  ProgramRun run(Args());
+  ASSERT_TRUE(WaitUntil([&] { return LogHas("[WM_CREATE] End") || run.Done(); }));
+  ASSERT_FALSE(run.Done()) << "the program stopped at once";
+  SDL_JoystickSetVirtualButton(joystick, 0, 1);
+  ASSERT_TRUE(WaitUntil([&] { return client.KeyDown(XK_a); })) << "button 1 did not press a";
+  // Longer than a joystick change takes to settle: the joystick SDL
+  // reported at start is the one the table holds, so nothing is rebuilt.
+  usleep(200 * 1000);
+  EXPECT_TRUE(client.KeyDown(XK_a));
+
+  EXPECT_EQ(run.Terminate(), 0);
+  EXPECT_FALSE(client.KeyDown(XK_a)) << "a stayed down after SIGTERM";
+  EXPECT_EQ(ReadFileBytes(ini), ConfigFile());
+
+  const std::string bytes = ReadFileBytes(log);
+  EXPECT_EQ(bytes.substr(0, 2), "\r\n");  // each entry starts with its line break, as on Windows
+  EXPECT_NE(bytes.back(), '\n');
+  const Lines texts = LogTexts(bytes);
+  LogReader reader(texts);
+  ASSERT_TRUE(reader.Take(StartLines()));
+  ASSERT_TRUE(reader.Take({"[0],DOWN B1  "}));
+  ASSERT_TRUE(reader.Take(StopLines({"[0],  UP B1  "})));
+  EXPECT_TRUE(reader.AtEnd()) << "entries after the end banner";
+}
+
+TEST_F(HeadlessProgramTest, CtrlCAndAClosedTerminalStopItAsCleanly) {
+  for (int signal : {SIGINT, SIGHUP}) {
+    ProgramRun run(Args());
+    ASSERT_TRUE(WaitUntil([&] { return LogHas("[WM_CREATE] End") || run.Done(); }));
+    SDL_JoystickSetVirtualButton(joystick, 0, 1);
+    ASSERT_TRUE(WaitUntil([&] { return client.KeyDown(XK_a); }));
+    EXPECT_EQ(run.Terminate(signal), 0) << strsignal(signal);
+    EXPECT_FALSE(client.KeyDown(XK_a)) << "a stayed down after " << strsignal(signal);
+    SDL_JoystickSetVirtualButton(joystick, 0, 0);
+    WriteFileBytes(log, "");
+  }
+}
+
+TEST_F(HeadlessProgramTest, AJoystickPulledOutWhileHeldReleasesItsKeyAndRebuildsTheTableOnce) {
+  ProgramRun run(Args());
+  ASSERT_TRUE(WaitUntil([&] { return LogHas("[WM_CREATE] End") || run.Done(); }));
+  SDL_JoystickSetVirtualButton(joystick, 0, 1);
+  ASSERT_TRUE(WaitUntil([&] { return client.KeyDown(XK_a); }));
+  SDL_JoystickClose(joystick);
+  joystick = nullptr;
+  SDL_JoystickDetachVirtual(0);
+  EXPECT_TRUE(WaitUntil([&] { return !client.KeyDown(XK_a); })) << "a stayed down after unplugging";
+  ASSERT_TRUE(WaitUntil([&] { return LogHas("[WM_DEVICECHANGE]"); }));
+  usleep(200 * 1000);
+  EXPECT_EQ(run.Terminate(), 0);
+
+  const Lines texts = LogTexts(ReadFileBytes(log));
+  LogReader reader(texts);
+  ASSERT_TRUE(reader.Take(StartLines()));
+  ASSERT_TRUE(reader.Take({"[0],DOWN B1  ", "[0],  UP B1  ", "[WM_DEVICECHANGE] RefreshJoyDevices()"}));
+  ASSERT_TRUE(reader.Take(StopLines({})));
+  EXPECT_TRUE(reader.AtEnd());
+}
+
+TEST_F(HeadlessProgramTest, JoysticksPluggedInWhileRunningWorkAfterOneRebuild) {
+  SDL_JoystickClose(joystick);
+  joystick = nullptr;
+  SDL_JoystickDetachVirtual(0);
+  ProgramRun run(Args());
+  ASSERT_TRUE(WaitUntil([&] { return LogHas("[WM_CREATE] End") || run.Done(); }));
+  // Two devices one after the other, as a pad with two interfaces reports
+  // itself: one rebuild once both are there. (The settling itself is timed
+  // against a scripted clock in the coalescer's own tests; here the two
+  // arrive well inside it, however loaded the machine is.)
+  joystick = SDL_JoystickOpen(SDL_JoystickAttachVirtual(SDL_JOYSTICK_TYPE_ARCADE_STICK, 2, 4, 0));
+  ASSERT_NE(joystick, nullptr) << SDL_GetError();
+  SDL_JoystickAttachVirtual(SDL_JOYSTICK_TYPE_ARCADE_STICK, 2, 4, 0);
+  ASSERT_TRUE(WaitUntil([&] { return LogHas("[WM_DEVICECHANGE]"); }));
+  SDL_JoystickSetVirtualButton(joystick, 0, 1);
+  ASSERT_TRUE(WaitUntil([&] { return client.KeyDown(XK_a); })) << "the new joystick does not work";
+  usleep(200 * 1000);
+  EXPECT_EQ(run.Terminate(), 0);
+  EXPECT_FALSE(client.KeyDown(XK_a));
+
+  const Lines texts = LogTexts(ReadFileBytes(log));
+  LogReader reader(texts);
+  ASSERT_TRUE(reader.Take(StartLines()));
+  ASSERT_TRUE(reader.Take({"[WM_DEVICECHANGE] RefreshJoyDevices()", "[0],DOWN B1  "}));
+  ASSERT_TRUE(reader.Take(StopLines({"[0],  UP B1  "})));
+  EXPECT_TRUE(reader.AtEnd());
+}
+
+// Sets an environment variable for one test and puts the old value back.
+class ScopedEnv {
+ public:
+  ScopedEnv(const char* name, const char* value) : name_(name) {
+    const char* old = std::getenv(name);
+    had_ = old != nullptr;
+    if (had_) old_ = old;
+    if (value != nullptr) {
+      setenv(name, value, 1);
+    } else {
+      unsetenv(name);
+    }
+  }
+  ~ScopedEnv() {
+    if (had_) {
+      setenv(name_.c_str(), old_.c_str(), 1);
+    } else {
+      unsetenv(name_.c_str());
+    }
+  }
+
+ private:
+  std::string name_, old_;
+  bool had_ = false;
+};
+
+int RefusedOpen() {
+  errno = EACCES;
+  return -1;
+}
+const UinputCalls refusedUinput = {RefusedOpen, nullptr, nullptr, nullptr};
+
+// A uinput device whose events go into a pipe.
+int uinputPipe[2] = {-1, -1};
+int PipeOpen() { return uinputPipe[1]; }
+int AcceptIoctl(int, unsigned long, uintptr_t) { return 0; }
+long PipeWrite(int fd, const void* data, size_t size) { return static_cast<long>(write(fd, data, size)); }
+void PipeClose(int fd) { close(fd); }
+const UinputCalls pipedUinput = {PipeOpen, AcceptIoctl, PipeWrite, PipeClose};
+
+int RunToEnd(std::vector<std::string> args, std::string& errors) {
+  std::vector<char*> argv;
+  for (std::string& a : args) argv.push_back(&a[0]);
+  testing::internal::CaptureStderr();
+  int code = QuorvaneMain(static_cast<int>(args.size()), argv.data());
+  errors = testing::internal::GetCapturedStderr();
+  return code;
+}
+
+TEST_F(HeadlessProgramTest, WithoutAnyOutputTheProgramSaysWhyAndFails) {
+  uinputCalls = &refusedUinput;
+  std::string errors;
+  {
+    ScopedEnv noDisplay("DISPLAY", nullptr);
+    std::vector<std::string> automatic = {"quorvane", "--no-tray", "--config", ini.string()};
+    EXPECT_EQ(RunToEnd(automatic, errors), 1);
+    EXPECT_EQ(errors, "quorvane: no output: /dev/uinput: Permission denied; XTest not usable: no X display "
+                      "(DISPLAY is not set)\n");
+    EXPECT_EQ(RunToEnd(Args(), errors), 1);
+    EXPECT_EQ(errors, "quorvane: no output: XTest not usable: no X display (DISPLAY is not set)\n");
+  }
+  // uinput asked for and refused: XTest is not taken instead.
+  std::vector<std::string> uinputOnly = {"quorvane", "--no-tray", "--output=uinput", "--config", ini.string()};
+  EXPECT_EQ(RunToEnd(uinputOnly, errors), 1);
+  EXPECT_EQ(errors, "quorvane: no output: /dev/uinput: Permission denied (see the README on uinput access)\n");
+  EXPECT_EQ(ReadFileBytes(log), "");
+  EXPECT_EQ(ReadFileBytes(ini), ConfigFile());
+}
+
+TEST_F(HeadlessProgramTest, WhereUinputOpensTheKeysGoToTheVirtualDevice) {
+  ASSERT_EQ(pipe(uinputPipe), 0);
+  uinputCalls = &pipedUinput;
+  testing::internal::CaptureStderr();
+  {
+    ProgramRun run({"quorvane", "--no-tray", "--config", ini.string()});
+    ASSERT_TRUE(WaitUntil([&] { return LogHas("[WM_CREATE] End") || run.Done(); }));
+    SDL_JoystickSetVirtualButton(joystick, 0, 1);
+    ASSERT_TRUE(WaitUntil([&] { return LogHas("[0],DOWN B1  "); }));
+    EXPECT_EQ(run.Terminate(), 0);
+  }
+  EXPECT_EQ(testing::internal::GetCapturedStderr(), "quorvane: output: uinput (a virtual keyboard and mouse); XTest not needed\n");
+  // The program closed its end; what it wrote is the key's press and release.
+  std::vector<input_event> events(8);
+  ssize_t n = read(uinputPipe[0], events.data(), events.size() * sizeof(input_event));
+  close(uinputPipe[0]);
+  ASSERT_EQ(n, static_cast<ssize_t>(4 * sizeof(input_event)));
+  const uint16_t types[] = {EV_KEY, EV_SYN, EV_KEY, EV_SYN};
+  const uint16_t codes[] = {KEY_A, SYN_REPORT, KEY_A, SYN_REPORT};
+  const int32_t values[] = {1, 0, 0, 0};
+  for (int i = 0; i < 4; ++i) {
+    EXPECT_EQ(events[i].type, types[i]) << i;
+    EXPECT_EQ(events[i].code, codes[i]) << i;
+    EXPECT_EQ(events[i].value, values[i]) << i;
+  }
+  EXPECT_FALSE(client.KeyDown(XK_a));  // nothing went through XTest
+}
+
+TEST_F(HeadlessProgramTest, WrongCommandLinesAreRefused) {
+  std::string errors;
+  EXPECT_EQ(RunToEnd({"quorvane", "--no-tray", "--output=wayland"}, errors), 2);
+  EXPECT_NE(errors.find("unknown option: --output=wayland"), std::string::npos) << errors;
+  EXPECT_EQ(RunToEnd({"quorvane", "--no-tray", "--config"}, errors), 2);
+  EXPECT_NE(errors.find("--config needs a file"), std::string::npos) << errors;
+#ifndef QV_HAVE_TRAY_SHELL
+  EXPECT_EQ(RunToEnd({"quorvane", "--config", ini.string()}, errors), 2);
+  EXPECT_EQ(errors, "quorvane: this build has no tray icon; run it with --no-tray\n");
+#endif
+  EXPECT_EQ(ReadFileBytes(log), "");
+}
+
+TEST_F(HeadlessProgramTest, AConfigurationFolderThatCannotBeReadStopsTheProgram) {
+  WriteFileBytes(dir.path() / "not-a-folder", "x");
+  std::string errors;
+  const std::string file = (dir.path() / "not-a-folder" / "quorvane.ini").string();
+  EXPECT_EQ(RunToEnd({"quorvane", "--no-tray", "--output=xtest", "--config", file}, errors), 1);
+  EXPECT_NE(errors.find("the configuration file " + file + " cannot be reached: Not a directory"), std::string::npos)
+      << errors;
+  EXPECT_EQ(ReadFileBytes(dir.path() / "not-a-folder"), "x");
+}
+
+TEST_F(HeadlessProgramTest, AMissingConfigurationFolderRunsWithNothingAndCreatesNothing) {
+  const std::filesystem::path config = dir.path() / "config";
+  const std::filesystem::path state = dir.path() / "state";
+  std::filesystem::create_directories(state / "quorvane");
+  WriteFileBytes(state / "quorvane" / "quorvane.log", "");
+  ScopedEnv configHome("XDG_CONFIG_HOME", config.c_str());
+  ScopedEnv stateHome("XDG_STATE_HOME", state.c_str());
+  testing::internal::CaptureStderr();
+  ProgramRun run({"quorvane", "--no-tray", "--output=xtest"});
+  const std::filesystem::path programLog = state / "quorvane" / "quorvane.log";
+  ASSERT_TRUE(WaitUntil([&] { return ReadFileBytes(programLog).find("[WM_CREATE] End") != std::string::npos; }));
+  SDL_JoystickSetVirtualButton(joystick, 0, 1);  // no configuration: no key
+  usleep(100 * 1000);
+  EXPECT_EQ(run.Terminate(), 0);
+  const std::string errors = testing::internal::GetCapturedStderr();
+  EXPECT_NE(errors.find("no configuration file yet: " + (config / "quorvane" / "quorvane.ini").string()),
+            std::string::npos)
+      << errors;
+  EXPECT_FALSE(client.KeyDown(XK_a));
+  EXPECT_FALSE(std::filesystem::exists(config));
+  const Lines texts = LogTexts(ReadFileBytes(programLog));
+  ASSERT_GE(texts.size(), 3u);
+  EXPECT_EQ(texts.front(), "vvvvvvvvvvvvvvvv Log Start(WM_CREATE) vvvvvvvvvvvvvvvv");
+  EXPECT_EQ(texts.back(), "^^^^^^^^^^^^^^^^ Log End(WM_DESTROY) ^^^^^^^^^^^^^^^^");
+}
+
+}  // namespace

@@ -1,0 +1,186 @@
+// The smaller pieces of the Linux platform: the key table, the thread
+// timers, the coalescing of device changes, the XDG places and the folder
+// made on the first save.
+#include <sys/stat.h>
+
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <map>
+#include <set>
+#include <string>
+#include <vector>
+
+#include "engine/key_names.h"
+#include "platform/linux/linux_parts.h"
+#include "support/temp_dir.h"
+
+namespace {
+
+TEST(LinuxKeyTable, EveryKeyNameCodeHasOneLinuxKeyAndOneKeysymOfItsOwn) {
+  std::set<int32_t> named;
+  for (const KeyName& row : KeyNameTable) {
+    if (row.vk == 0 || row.vk >= 0x8000) continue;  // no key, mouse moves
+    named.insert(row.vk);
+    EXPECT_NE(FindLinuxKey(static_cast<uint8_t>(row.vk)), nullptr) << "no Linux key for code " << row.vk;
+  }
+  std::map<uint16_t, int> codes;
+  std::map<uint32_t, int> keysyms;
+  for (size_t i = 0; i < linuxKeyCount; ++i) {
+    const LinuxKey& key = linuxKeys[i];
+    EXPECT_EQ(named.count(key.vk), 1u) << "code " << int(key.vk) << " is not in the key name table";
+    EXPECT_EQ(codes[key.code]++, 0) << "Linux key " << key.code << " twice";
+    // A mouse button has a pointer button and no keysym; a key the reverse.
+    EXPECT_NE(key.keysym == 0, key.xButton == 0) << "code " << int(key.vk);
+    if (key.keysym != 0) {
+      EXPECT_EQ(keysyms[key.keysym]++, 0) << "keysym " << key.keysym << " twice";
+    }
+  }
+  EXPECT_EQ(linuxKeyCount, named.size());
+  EXPECT_EQ(FindLinuxKey(0), nullptr);
+}
+
+int ticks = 0;
+uint32_t lastTimer = 0;
+void CountTick(WindowHandle, uint32_t, uintptr_t id, uint32_t) {
+  ++ticks;
+  lastTimer = static_cast<uint32_t>(id);
+}
+void KillItself(WindowHandle, uint32_t, uintptr_t id, uint32_t) {
+  ++ticks;
+  LinuxKillTimer(static_cast<uint32_t>(id));
+}
+
+TEST(LinuxThreadTimer, ShortPeriodsAreRaisedToTenMillisecondsAndMissedTicksAreNotMadeUp) {
+  ResetTimers();
+  ticks = 0;
+  const int64_t t0 = MonotonicMs();
+  uint32_t id = LinuxSetTimer(1, CountTick);
+  ASSERT_NE(id, 0u);
+  const int64_t created = MonotonicMs();
+  RunTimersDueAt(t0 + 9);
+  EXPECT_EQ(ticks, 0);
+  EXPECT_LE(MillisecondsToNextTimer(created), 10);
+  EXPECT_GE(MillisecondsToNextTimer(t0), 10);
+  RunTimersDueAt(created + 1000);  // a loop that was late for 100 periods
+  EXPECT_EQ(ticks, 1);
+  EXPECT_EQ(lastTimer, id);
+  RunTimersDueAt(created + 1009);
+  EXPECT_EQ(ticks, 1);
+  EXPECT_EQ(MillisecondsToNextTimer(created + 1009), 1);
+  RunTimersDueAt(created + 1010);
+  EXPECT_EQ(ticks, 2);
+  LinuxKillTimer(id);
+  RunTimersDueAt(created + 5000);
+  EXPECT_EQ(ticks, 2);
+  EXPECT_EQ(MillisecondsToNextTimer(created), -1);
+
+  EXPECT_EQ(LinuxSetTimer(10, nullptr), 0u);
+  LinuxSetTimer(25, KillItself);
+  RunTimersDueAt(created + 10000);
+  RunTimersDueAt(created + 20000);
+  EXPECT_EQ(ticks, 3);
+  ResetTimers();
+}
+
+TEST(LinuxChangeCoalescer, ABurstOfChangesGivesOneRebuildOnceItHasSettled) {
+  ChangeCoalescer c;
+  EXPECT_FALSE(TakeSettledChange(c, 1000, 100));
+  EXPECT_EQ(MillisecondsToSettle(c, 1000, 100), -1);
+  NoteChange(c, 1000);
+  NoteChange(c, 1040);  // a second device of the same pad
+  EXPECT_EQ(MillisecondsToSettle(c, 1100, 100), 40);
+  EXPECT_FALSE(TakeSettledChange(c, 1139, 100));
+  EXPECT_TRUE(TakeSettledChange(c, 1140, 100));
+  EXPECT_FALSE(TakeSettledChange(c, 5000, 100));
+}
+
+// Sets environment variables for one test and puts the old values back.
+class Environment {
+ public:
+  void Set(const char* name, const char* value) {
+    const char* old = std::getenv(name);
+    saved_.push_back({name, old != nullptr, old != nullptr ? old : ""});
+    if (value != nullptr) {
+      setenv(name, value, 1);
+    } else {
+      unsetenv(name);
+    }
+  }
+  ~Environment() {
+    for (auto it = saved_.rbegin(); it != saved_.rend(); ++it) {
+      if (it->had) {
+        setenv(it->name.c_str(), it->value.c_str(), 1);
+      } else {
+        unsetenv(it->name.c_str());
+      }
+    }
+  }
+
+ private:
+  struct Saved {
+    std::string name;
+    bool had;
+    std::string value;
+  };
+  std::vector<Saved> saved_;
+};
+
+TEST(LinuxPaths, TheFilesFollowTheXdgBaseDirectoriesOrTheConfigOption) {
+  const struct {
+    const char* configHome;
+    const char* stateHome;
+    const char* home;
+    std::string option;
+    bool found;
+    std::string config, log, folder;
+  } cases[] = {
+      {"/x/conf", "/x/state", "/h", "", true, "/x/conf/quorvane/quorvane.ini", "/x/state/quorvane/quorvane.log",
+       "/x/conf/quorvane"},
+      {nullptr, nullptr, "/h", "", true, "/h/.config/quorvane/quorvane.ini", "/h/.local/state/quorvane/quorvane.log",
+       "/h/.config/quorvane"},
+      // Relative values are ignored, as the XDG rules say.
+      {"conf", "state", "/h", "", true, "/h/.config/quorvane/quorvane.ini", "/h/.local/state/quorvane/quorvane.log",
+       "/h/.config/quorvane"},
+      {nullptr, nullptr, nullptr, "", false, "", "", ""},
+      {nullptr, nullptr, nullptr, "my pad.ini", true, "my pad.ini", "my pad.ini.log", ""},
+  };
+  for (const auto& c : cases) {
+    Environment env;
+    env.Set("XDG_CONFIG_HOME", c.configHome);
+    env.Set("XDG_STATE_HOME", c.stateHome);
+    env.Set("HOME", c.home);
+    ProgramPaths paths;
+    ASSERT_EQ(FindProgramPaths(c.option, paths), c.found) << c.config;
+    EXPECT_EQ(paths.config, c.config);
+    EXPECT_EQ(paths.log, c.log);
+    EXPECT_EQ(paths.createdFolder, c.folder);
+  }
+}
+
+TEST(LinuxFiles, TheConfigurationFolderIsMadeOnlyWhenTheFileIsFirstSaved) {
+  TempDir dir;
+  const std::string folder = (dir.path() / "config" / "quorvane").string();
+  const FileOps* files = LinuxFileOps(folder);
+  EXPECT_FALSE(files->GetAttributes(dir.File("config/quorvane/quorvane.ini").c_str()));
+  EXPECT_EQ(files->OpenRead(dir.File("config/quorvane/quorvane.ini").c_str()), nullptr);
+  struct stat st;
+  EXPECT_NE(stat(folder.c_str(), &st), 0);  // reading made nothing
+
+  FileStream* out = files->CreateReplacement(dir.File("config/quorvane/quorvane.ini").c_str());
+  ASSERT_NE(out, nullptr);
+  ASSERT_TRUE(files->Write(out, "version=11\r\n", 12));
+  ASSERT_TRUE(files->CommitReplacement(out));
+  EXPECT_EQ(ReadFileBytes(dir.path() / "config" / "quorvane" / "quorvane.ini"), "version=11\r\n");
+  ASSERT_EQ(stat(folder.c_str(), &st), 0);
+  EXPECT_EQ(st.st_mode & 0777, 0700u);
+
+  // Other files, and a folder that a file stands in the way of, get none.
+  EXPECT_EQ(files->CreateReplacement(dir.File("elsewhere/quorvane.ini").c_str()), nullptr);
+  WriteFileBytes(dir.path() / "blocked", "x");
+  const FileOps* blocked = LinuxFileOps((dir.path() / "blocked" / "quorvane").string());
+  EXPECT_EQ(blocked->CreateReplacement(dir.File("blocked/quorvane/quorvane.ini").c_str()), nullptr);
+  EXPECT_EQ(ReadFileBytes(dir.path() / "blocked"), "x");
+}
+
+}  // namespace
