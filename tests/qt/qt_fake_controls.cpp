@@ -27,7 +27,6 @@
 #include "ui/qt/qt_edit.h"
 #include "ui/qt/qt_text.h"
 
-FakeControls fakeControls;
 
 namespace {
 
@@ -292,13 +291,7 @@ class ReleaseDialogsAtTheEnd : public ::testing::Environment {
 
 void UseFakeControls() {
   mirrors.clear();
-  fakeControls.dialogs.clear();
-  fakeControls.messageBoxAnswers.clear();
-  fakeControls.messageBoxes.clear();
-  fakeControls.nameBoxAnswers.clear();
-  fakeControls.nameBoxes.clear();
-  fakeControls.misuses.clear();
-  fakeControls.whileMessageBox = nullptr;
+  ResetFakeControlsRecord();
   controlOps = &qtRecordingOps;
 }
 

@@ -2,7 +2,6 @@
 
 #include "ui/input_dialog.h"
 
-FakeControls fakeControls;
 
 namespace {
 
@@ -192,13 +191,7 @@ bool Usable(const FakeControl* c) { return c != nullptr && c->enabled && c->visi
 }  // namespace
 
 void UseFakeControls() {
-  fakeControls.dialogs.clear();
-  fakeControls.messageBoxAnswers.clear();
-  fakeControls.messageBoxes.clear();
-  fakeControls.nameBoxAnswers.clear();
-  fakeControls.nameBoxes.clear();
-  fakeControls.misuses.clear();
-  fakeControls.whileMessageBox = nullptr;
+  ResetFakeControlsRecord();
   controlOps = &fakeControlOps;
 }
 

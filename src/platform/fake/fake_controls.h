@@ -93,6 +93,9 @@ extern FakeControls fakeControls;
 // answers it from the script (a box with the single button OK is confirmed).
 int FakeMessageBox(WindowHandle owner, const char16_t* text, const char16_t* caption, uint32_t type);
 
+// Empties fakeControls: no dialogs, no scripted answers, nothing recorded.
+void ResetFakeControlsRecord();
+
 // Resets fakeControls and installs its table into controlOps.
 void UseFakeControls();
 
