@@ -8,6 +8,8 @@
 
 #include <QRect>
 
+#include <signal.h>
+
 #include <algorithm>
 #include <filesystem>
 #include <map>
@@ -284,6 +286,23 @@ TEST_F(LinuxShell, DialogStepsWriteTheFileTheWindowsProgramWrites) {
   ChooseFromMenu(16, 16, "e");
   EXPECT_EQ(WaitForExit(program), 0);
   program = -1;
+}
+
+// SIGTERM while the dialog is open ends the program cleanly: the stop
+// sequence runs, the file keeps what was applied, and the exit code is 0.
+TEST_F(LinuxShell, AStopSignalWhileTheDialogIsOpenEndsTheProgram) {
+  WriteFileBytes(config + ".log", "");
+  ASSERT_NO_FATAL_FAILURE(Start());
+  ASSERT_NE(FindShownWindow("Quorvane"), 0u);
+  unsigned long dialog = OpenDialog(16, 16);
+  ASSERT_NE(dialog, 0u);
+  ChooseKey(dialog, 1008, 37);  // not applied
+  kill(program, SIGTERM);
+  EXPECT_EQ(WaitForExit(program), 0);
+  program = -1;
+  ExpectFile(ExpectedIniFile(0, {Racing(false)}));
+  const std::string log = ReadFileBytes(config + ".log");
+  EXPECT_NE(log.find("^^^^^^^^^^^^^^^^ Log End(WM_DESTROY) ^^^^^^^^^^^^^^^^"), std::string::npos) << log;
 }
 
 // The steps of the Windows shell's end-to-end test, with the same file and

@@ -1,5 +1,6 @@
 #include "ui/qt/qt_dialogs.h"
 
+#include "base/shell_state.h"
 #include "ui/config_dialog.h"
 #include "ui/qt/qt_controls.h"
 #include "ui/qt/qt_dialog.h"
@@ -25,6 +26,9 @@ void RunConfigDialog() {
   QtDialog dialog(*t, ConfigDialogCommand, ConfigDialogClose, nullptr);
   if (ConfigDialogStart(dialog.Handle())) dialog.FocusFirstTabStop();
   dialog.exec();
+  // A stop of the program ends every event loop, this one included, without
+  // a command: the dialog no longer counts as running once it has gone.
+  if (hConfigDialog == dialog.Handle()) ConfigDialogClose(dialog.Handle());
 }
 
 void RunAboutBox(QWidget* owner) {
