@@ -226,21 +226,9 @@ bool NameBoxCommand(WindowHandle box, int id, int, WindowHandle) { return InputD
 int ScriptedNameBox(WindowHandle owner, InputDialogParam* param) {
   const DialogTemplate* t = FindDialogTemplate(kNameBoxTemplate);
   WindowHandle box = Adopt(std::make_unique<QtDialog>(*t, NameBoxCommand, nullptr, nullptr));
-  InputDialogStart(box, param);
-  FakeDialog* view = Sync(box)->view;
-  NameBoxCall call{owner, FakeControlOf(box, kInputTitleId)->text, FakeControlOf(box, kInputEditId)->text,
-                   FakeControlOf(box, kInputEditId)->textLimit, param->maxCount, kIdCancel};
-  NameBoxAnswer answer;
-  if (!fakeControls.nameBoxAnswers.empty()) {
-    answer = fakeControls.nameBoxAnswers.front();
-    fakeControls.nameBoxAnswers.pop_front();
-  }
-  if (answer.typeText) FakeType(box, kInputEditId, answer.text);
-  if (auto* button = qobject_cast<QPushButton*>(QtDialog::FromHandle(box)->Widget(answer.button))) button->click();
-  Sync(box);
-  call.result = view->ended ? view->endResult : kIdCancel;
-  fakeControls.nameBoxes.push_back(call);
-  return call.result;
+  return AnswerFakeNameBox(owner, box, param, [](WindowHandle b, int button) {
+    if (auto* pushed = qobject_cast<QPushButton*>(QtDialog::FromHandle(b)->Widget(button))) pushed->click();
+  });
 }
 
 void EndDialog(WindowHandle d, int result) {

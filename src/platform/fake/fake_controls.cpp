@@ -154,21 +154,7 @@ int RunNameBox(WindowHandle owner, InputDialogParam* param) {
           {kIdCancel, FakeControlKind::Button, u"\u30ad\u30e3\u30f3\u30bb\u30eb"},
       },
       NameBoxCommand);
-  InputDialogStart(box, param);
-  NameBoxCall call{owner, FakeControlOf(box, kInputTitleId)->text, FakeControlOf(box, kInputEditId)->text,
-                   FakeControlOf(box, kInputEditId)->textLimit, param->maxCount, kIdCancel};
-
-  NameBoxAnswer answer;
-  if (!fakeControls.nameBoxAnswers.empty()) {
-    answer = fakeControls.nameBoxAnswers.front();
-    fakeControls.nameBoxAnswers.pop_front();
-  }
-  if (answer.typeText) FakeType(box, kInputEditId, answer.text);
-  FakeCommand(box, answer.button, kBnClicked);
-  FakeDialog* dialog = FakeDialogOf(box);
-  call.result = dialog->ended ? dialog->endResult : kIdCancel;
-  fakeControls.nameBoxes.push_back(call);
-  return call.result;
+  return AnswerFakeNameBox(owner, box, param, [](WindowHandle b, int button) { FakeCommand(b, button, kBnClicked); });
 }
 
 void EndDialog(WindowHandle dialog, int result) {

@@ -96,6 +96,12 @@ int FakeMessageBox(WindowHandle owner, const char16_t* text, const char16_t* cap
 // Empties fakeControls: no dialogs, no scripted answers, nothing recorded.
 void ResetFakeControlsRecord();
 
+// Runs the name box `box`, already created, through the input box's logic
+// with the next scripted answer: types the answer's text, then `press`
+// presses its button; records the box and returns how it ended.
+int AnswerFakeNameBox(WindowHandle owner, WindowHandle box, InputDialogParam* param,
+                      void (*press)(WindowHandle box, int button));
+
 // Resets fakeControls and installs its table into controlOps.
 void UseFakeControls();
 

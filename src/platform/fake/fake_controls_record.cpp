@@ -1,6 +1,9 @@
 // The record of the fake controls, shared by every set of fake controls:
-// the instance, its reset, and the scripted message box.
+// the instance, its reset, the scripted message box and the scripted
+// answer of a name box.
 #include "platform/fake/fake_controls.h"
+
+#include "ui/input_dialog.h"
 
 FakeControls fakeControls;
 
@@ -25,4 +28,23 @@ int FakeMessageBox(WindowHandle owner, const char16_t* text, const char16_t* cap
   fakeControls.messageBoxes.push_back(MessageBoxCall{owner, text, caption, type, answer});
   if (fakeControls.whileMessageBox != nullptr) fakeControls.whileMessageBox(fakeControls.messageBoxes.back());
   return answer;
+}
+
+int AnswerFakeNameBox(WindowHandle owner, WindowHandle box, InputDialogParam* param,
+                      void (*press)(WindowHandle box, int button)) {
+  InputDialogStart(box, param);
+  NameBoxCall call{owner, FakeControlOf(box, kInputTitleId)->text, FakeControlOf(box, kInputEditId)->text,
+                   FakeControlOf(box, kInputEditId)->textLimit, param->maxCount, kIdCancel};
+
+  NameBoxAnswer answer;
+  if (!fakeControls.nameBoxAnswers.empty()) {
+    answer = fakeControls.nameBoxAnswers.front();
+    fakeControls.nameBoxAnswers.pop_front();
+  }
+  if (answer.typeText) FakeType(box, kInputEditId, answer.text);
+  press(box, answer.button);
+  FakeDialog* dialog = FakeDialogOf(box);
+  call.result = dialog->ended ? dialog->endResult : kIdCancel;
+  fakeControls.nameBoxes.push_back(call);
+  return call.result;
 }
