@@ -153,7 +153,7 @@ bool Describe(const Control& c, std::string& kind, std::string& style) {
       flags.push_back(f->second);
       continue;
     }
-    bool known = false;
+    bool known = s == "0";  // no style bits
     for (const char* i : implied) known = known || s == i;
     if (!known) return Fail("control " + std::to_string(c.id) + ": style " + s + " is not supported");
   }
