@@ -21,8 +21,6 @@ class QtTray : public QObject {
   QtTray();
   ~QtTray() override;
 
-  bool UsesStandIn() const { return standIn != nullptr; }
-  const QIcon& Icon() const { return icon; }
   bool Notify(TrayAction action, const char16_t* tip);
 
  signals:

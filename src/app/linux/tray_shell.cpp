@@ -64,7 +64,7 @@ uint32_t RunMenu(const std::vector<TrayMenuItem>& items) {
 
 class Shell : public QObject {
  public:
-  explicit Shell(QtTray& tray) : tray(tray) {
+  explicit Shell(QtTray& tray) {
     connect(&tray, &QtTray::LeftClicked, this, [] { RunConfigDialogFromTray(); }, Qt::QueuedConnection);
     connect(&tray, &QtTray::RightClicked, this, [this] { RunTrayMenu(); }, Qt::QueuedConnection);
     work.setSingleShot(true);
@@ -117,7 +117,6 @@ class Shell : public QObject {
     }
   }
 
-  QtTray& tray;
   QTimer work;
   QSocketNotifier* stop = nullptr;
   bool exiting = false;
