@@ -90,8 +90,8 @@ class LinuxShell : public ::testing::Test {
     ClickAt(0, x, y);
     unsigned long dialog = FindShownWindow("Config");
     EXPECT_NE(dialog, 0u) << "the Config dialog did not open";
-    // The boxes the dialog opens are the windows named "Quorvane" that are new.
-    quorvaneWindows = ShownWindows("Quorvane");
+    // The boxes the dialog opens are the program's windows that are new.
+    programWindows = MappedTopLevelsOfClass("quorvane");
     return dialog;
   }
 
@@ -108,34 +108,47 @@ class LinuxShell : public ::testing::Test {
   // Opens the list, moves to item `position` and takes it, as a user does.
   void Choose(unsigned long dialog, int id, int position) {
     QRect r = ControlRect(id);
+    const std::vector<unsigned long> before = MappedTopLevelsOfClass("quorvane");
     ClickAt(dialog, r.center().x(), r.center().y());
-    Pause(400);
+    unsigned long popup = WaitForNewWindow(before);
+    ASSERT_NE(popup, 0u) << "list " << id << " did not open";
     PressKeys("Home");
     PressKeyTimes("Down", position);
     PressKeys("Return");
-    Pause(200);
+    ASSERT_TRUE(WaitUntilGone(popup)) << "list " << id << " stayed open";
   }
 
   void ChooseKey(unsigned long dialog, int id, int32_t vk) {
     int row = FindKeyName(vk);
     ASSERT_GE(row, 0) << vk;
-    Choose(dialog, id, row);
+    ASSERT_NO_FATAL_FAILURE(Choose(dialog, id, row));
   }
 
   // Waits for a new message box, confirms it with Enter and waits until it has gone.
   void Confirm() {
-    unsigned long box = 0;
-    ASSERT_TRUE(WaitUntil([&] {
-      for (unsigned long id : ShownWindows("Quorvane"))
-        if (std::find(quorvaneWindows.begin(), quorvaneWindows.end(), id) == quorvaneWindows.end()) box = id;
-      return box != 0;
-    })) << "no message box";
+    unsigned long box = WaitForNewWindow(programWindows);
+    ASSERT_NE(box, 0u) << "no message box";
     Focus(box);
     PressKeys("Return");
-    ASSERT_TRUE(WaitUntil([&] {
-      std::vector<unsigned long> shown = ShownWindows("Quorvane");
-      return std::find(shown.begin(), shown.end(), box) == shown.end();
-    })) << "the message box stayed";
+    ASSERT_TRUE(WaitUntilGone(box)) << "the message box stayed";
+  }
+
+  // A mapped window of the program that is not among `before`, or 0.
+  static unsigned long WaitForNewWindow(const std::vector<unsigned long>& before) {
+    unsigned long found = 0;
+    WaitUntil([&] {
+      for (unsigned long id : MappedTopLevelsOfClass("quorvane"))
+        if (std::find(before.begin(), before.end(), id) == before.end()) found = id;
+      return found != 0;
+    });
+    return found;
+  }
+
+  static bool WaitUntilGone(unsigned long window) {
+    return WaitUntil([&] {
+      std::vector<unsigned long> shown = MappedTopLevelsOfClass("quorvane");
+      return std::find(shown.begin(), shown.end(), window) == shown.end();
+    });
   }
 
   // Waits for the name box, types `name` over its text and presses Enter.
@@ -157,16 +170,19 @@ class LinuxShell : public ::testing::Test {
 
   // A right click on the icon at (x, y), then the menu item of this access key.
   void ChooseFromMenu(int x, int y, const std::string& key) {
+    const std::vector<unsigned long> before = MappedTopLevelsOfClass("quorvane");
     ClickAt(0, x, y, 3);
-    Pause(500);
+    unsigned long menu = WaitForNewWindow(before);
+    ASSERT_NE(menu, 0u) << "the tray menu did not open";
     PressKeys(key);
+    ASSERT_TRUE(WaitUntilGone(menu)) << "the tray menu stayed open";
   }
 
   TempDir dir;
   std::string config, errors;
   pid_t program = -1;
   pid_t trayHost = -1;
-  std::vector<unsigned long> quorvaneWindows;
+  std::vector<unsigned long> programWindows;
 };
 
 // With a tray host the icon is embedded in the host's panel, and clicks on
@@ -199,7 +215,7 @@ TEST_F(LinuxShell, TheIconSitsInTheTrayHostAndAnswersBothButtons) {
     return false;
   }));
   Pause(300);
-  ChooseFromMenu(x, y, "e");
+  ASSERT_NO_FATAL_FAILURE(ChooseFromMenu(x, y, "e"));
   EXPECT_EQ(WaitForExit(program), 0) << "Exit from the menu did not end the program with 0";
   program = -1;
   ExpectFile(ExpectedIniFile(0, {Racing(false)}));
@@ -221,7 +237,7 @@ TEST_F(LinuxShell, WithoutATrayHostAStandInWindowServes) {
   ASSERT_NO_FATAL_FAILURE(CloseWithEsc(dialog));
   ASSERT_NE(FindShownWindow("Quorvane"), 0u) << "the stand-in did not come back";
   Pause(300);
-  ChooseFromMenu(16, 16, "e");
+  ASSERT_NO_FATAL_FAILURE(ChooseFromMenu(16, 16, "e"));
   EXPECT_EQ(WaitForExit(program), 0);
   program = -1;
 }
@@ -240,14 +256,14 @@ TEST_F(LinuxShell, DialogStepsWriteTheFileTheWindowsProgramWrites) {
   const std::string racing = Racing(true);
   ExpectFile(ExpectedIniFile(1, {racing, ExpectedSection("Fighter", {}, false)}));
 
-  ChooseKey(dialog, 1008, 37);      // X-, normal plane
-  ChooseKey(dialog, 1013, 32);      // button 1, normal plane
+  ASSERT_NO_FATAL_FAILURE(ChooseKey(dialog, 1008, 37));      // X-, normal plane
+  ASSERT_NO_FATAL_FAILURE(ChooseKey(dialog, 1013, 32));      // button 1, normal plane
   ClickRadio(dialog, 1086);
-  ChooseKey(dialog, 1014, 13);      // button 2, swapped plane
-  ChooseKey(dialog, 1105, 0x8004);  // R+, swapped plane
+  ASSERT_NO_FATAL_FAILURE(ChooseKey(dialog, 1014, 13));      // button 2, swapped plane
+  ASSERT_NO_FATAL_FAILURE(ChooseKey(dialog, 1105, 0x8004));  // R+, swapped plane
   ClickRadio(dialog, 1085);
-  Choose(dialog, 1121, 40);  // Y gap 40 %
-  Choose(dialog, 1130, 24);  // rate 25
+  ASSERT_NO_FATAL_FAILURE(Choose(dialog, 1121, 40));  // Y gap 40 %
+  ASSERT_NO_FATAL_FAILURE(Choose(dialog, 1130, 24));  // rate 25
   Press(dialog, 1052);
   ASSERT_NO_FATAL_FAILURE(Confirm());
   const std::map<std::string, std::string> edits = {
@@ -277,13 +293,13 @@ TEST_F(LinuxShell, DialogStepsWriteTheFileTheWindowsProgramWrites) {
   // which leaves none active.
   ASSERT_NE(FindShownWindow("Quorvane"), 0u);
   Pause(300);
-  ChooseFromMenu(16, 16, "1");
+  ASSERT_NO_FATAL_FAILURE(ChooseFromMenu(16, 16, "1"));
   ExpectFile(ExpectedIniFile(0, {racing}));
   Pause(300);
-  ChooseFromMenu(16, 16, "1");
+  ASSERT_NO_FATAL_FAILURE(ChooseFromMenu(16, 16, "1"));
   ExpectFile(ExpectedIniFile(-1, {racing}));
   Pause(300);
-  ChooseFromMenu(16, 16, "e");
+  ASSERT_NO_FATAL_FAILURE(ChooseFromMenu(16, 16, "e"));
   EXPECT_EQ(WaitForExit(program), 0);
   program = -1;
 }
@@ -296,7 +312,7 @@ TEST_F(LinuxShell, AStopSignalWhileTheDialogIsOpenEndsTheProgram) {
   ASSERT_NE(FindShownWindow("Quorvane"), 0u);
   unsigned long dialog = OpenDialog(16, 16);
   ASSERT_NE(dialog, 0u);
-  ChooseKey(dialog, 1008, 37);  // not applied
+  ASSERT_NO_FATAL_FAILURE(ChooseKey(dialog, 1008, 37));  // not applied
   kill(program, SIGTERM);
   EXPECT_EQ(WaitForExit(program), 0);
   program = -1;
@@ -316,13 +332,13 @@ TEST_F(LinuxShell, MenuDialogAboutAndExitTraceAsTheWindowsProgram) {
   ExpectFile(ConfigFile(0));
 
   Pause(300);
-  ChooseFromMenu(16, 16, "2");
+  ASSERT_NO_FATAL_FAILURE(ChooseFromMenu(16, 16, "2"));
   ExpectFile(ConfigFile(1));
   Pause(300);
-  ChooseFromMenu(16, 16, "2");
+  ASSERT_NO_FATAL_FAILURE(ChooseFromMenu(16, 16, "2"));
   ExpectFile(ConfigFile(-1));
   Pause(300);
-  ChooseFromMenu(16, 16, "1");
+  ASSERT_NO_FATAL_FAILURE(ChooseFromMenu(16, 16, "1"));
   ExpectFile(ConfigFile(0));
 
   unsigned long dialog = OpenDialog(16, 16);
@@ -332,14 +348,14 @@ TEST_F(LinuxShell, MenuDialogAboutAndExitTraceAsTheWindowsProgram) {
 
   ASSERT_NE(FindShownWindow("Quorvane"), 0u);
   Pause(300);
-  ChooseFromMenu(16, 16, "c");
+  ASSERT_NO_FATAL_FAILURE(ChooseFromMenu(16, 16, "c"));
   dialog = FindShownWindow("Config");
   ASSERT_NE(dialog, 0u) << "Config in the menu did not open the dialog";
   ASSERT_NO_FATAL_FAILURE(CloseWithEsc(dialog));
 
   ASSERT_NE(FindShownWindow("Quorvane"), 0u);
   Pause(300);
-  ChooseFromMenu(16, 16, "a");
+  ASSERT_NO_FATAL_FAILURE(ChooseFromMenu(16, 16, "a"));
   unsigned long about = FindShownWindow("About Quorvane");
   ASSERT_NE(about, 0u) << "About in the menu did not open the About box";
   Focus(about);
@@ -347,7 +363,7 @@ TEST_F(LinuxShell, MenuDialogAboutAndExitTraceAsTheWindowsProgram) {
   ASSERT_TRUE(WaitUntil([] { return ShownWindows("About Quorvane").empty(); })) << "Esc did not close the About box";
 
   Pause(300);
-  ChooseFromMenu(16, 16, "e");
+  ASSERT_NO_FATAL_FAILURE(ChooseFromMenu(16, 16, "e"));
   EXPECT_EQ(WaitForExit(program), 0);
   program = -1;
   ExpectFile(ConfigFile(0));

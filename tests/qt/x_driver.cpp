@@ -105,6 +105,20 @@ std::vector<WindowPlace> WindowsOfClass(const std::string& instance) {
   return places;
 }
 
+std::vector<unsigned long> MappedTopLevelsOfClass(const std::string& instance) {
+  std::vector<unsigned long> ids;
+  std::istringstream in(Capture("xwininfo -root -children 2>/dev/null"));
+  std::string line;
+  const std::string marker = "(\"" + instance + "\" ";
+  while (std::getline(in, line)) {
+    if (line.find(marker) == std::string::npos) continue;
+    const unsigned long id = std::stoul(line.substr(line.find("0x")), nullptr, 16);
+    if (Capture("xwininfo -id " + std::to_string(id) + " 2>/dev/null").find("IsViewable") != std::string::npos)
+      ids.push_back(id);
+  }
+  return ids;
+}
+
 void ClickAt(unsigned long window, int x, int y, int button) {
   std::string where = window != 0 ? "--window " + std::to_string(window) + " " : "";
   RunCommand("xdotool mousemove " + where + std::to_string(x) + " " + std::to_string(y) + " sleep 0.1 click " +

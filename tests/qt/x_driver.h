@@ -40,6 +40,10 @@ struct WindowPlace {
 // with the name of their parent chain's top window, as xwininfo -tree shows them.
 std::vector<WindowPlace> WindowsOfClass(const std::string& instance);
 
+// The mapped top-level windows of `instance`: dialogs, message boxes,
+// menus and open lists alike.
+std::vector<unsigned long> MappedTopLevelsOfClass(const std::string& instance);
+
 // A click of `button` at (x, y) inside `window`, or on the screen for window 0.
 void ClickAt(unsigned long window, int x, int y, int button = 1);
 // Key names as xdotool takes them ("Return", "Escape", "ctrl+a", "1").
