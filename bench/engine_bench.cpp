@@ -1,8 +1,9 @@
 // One polling tick against the fake joystick and input tables: 16 joystick
 // records and 1 to 1000 configurations, all in force, either idle (nothing
-// changes) or with every slot changing on every tick. Heap allocations are
-// counted by replacing the global operator new in this executable and
-// reported per tick.
+// changes) or with every slot changing on every tick. Each case runs the
+// current tick ("Timer") and the previous one ("previous"), side by side.
+// Heap allocations are counted by replacing the global operator new in this
+// executable and reported per tick.
 #include <benchmark/benchmark.h>
 
 #include <cstdint>
@@ -17,6 +18,7 @@
 #include "platform/fake/fake_input.h"
 #include "platform/fake/fake_joystick.h"
 #include "platform/fake/fake_system.h"
+#include "previous_poll_timer.h"
 
 // The replacements hand malloc's blocks to free; GCC cannot see that they pair.
 #if defined(__GNUC__) && !defined(__clang__)
@@ -91,12 +93,14 @@ void TearDownEngine() {
   ResetMapperConfigs();
 }
 
-void BM_TimerTickIdle(benchmark::State& state) {
+using Tick = void (*)(WindowHandle, uint32_t, uintptr_t, uint32_t);
+
+void TimerTickIdle(benchmark::State& state, Tick tick) {
   SetUpEngine(static_cast<int>(state.range(0)));
   for (uint32_t id = 0; id < kBenchJoysticks; ++id) fakeJoystick.devices[id].reading = CentredFakeReading();
-  for (int i = 0; i < 3; ++i) Timer(nullptr, 0, 0, 0);
+  for (int i = 0; i < 3; ++i) tick(nullptr, 0, 0, 0);
   const uint64_t before = heapAllocations;
-  for (auto _ : state) Timer(nullptr, 0, 0, 0);
+  for (auto _ : state) tick(nullptr, 0, 0, 0);
   state.counters["allocs/tick"] =
       benchmark::Counter(static_cast<double>(heapAllocations - before) / static_cast<double>(state.iterations()));
   state.counters["keys/tick"] =
@@ -104,20 +108,20 @@ void BM_TimerTickIdle(benchmark::State& state) {
   TearDownEngine();
 }
 
-void BM_TimerTickEverySlotChanging(benchmark::State& state) {
+void TimerTickEverySlotChanging(benchmark::State& state, Tick tick) {
   SetUpEngine(static_cast<int>(state.range(0)));
   bool first = true;
   for (int i = 0; i < 4; ++i) {
     SetReadings(first);
     first = !first;
-    Timer(nullptr, 0, 0, 0);
+    tick(nullptr, 0, 0, 0);
   }
   const uint64_t before = heapAllocations;
   const int keysBefore = fakeInput.keyEvents, movesBefore = fakeInput.mouseMoves;
   for (auto _ : state) {
     SetReadings(first);
     first = !first;
-    Timer(nullptr, 0, 0, 0);
+    tick(nullptr, 0, 0, 0);
   }
   const double ticks = static_cast<double>(state.iterations());
   state.counters["allocs/tick"] = benchmark::Counter(static_cast<double>(heapAllocations - before) / ticks);
@@ -128,5 +132,7 @@ void BM_TimerTickEverySlotChanging(benchmark::State& state) {
 
 }  // namespace
 
-BENCHMARK(BM_TimerTickIdle)->Arg(1)->Arg(10)->Arg(100)->Arg(1000);
-BENCHMARK(BM_TimerTickEverySlotChanging)->Arg(1)->Arg(10)->Arg(100)->Arg(1000);
+BENCHMARK_CAPTURE(TimerTickIdle, Timer, &Timer)->Arg(1)->Arg(10)->Arg(100)->Arg(1000);
+BENCHMARK_CAPTURE(TimerTickIdle, previous, &previous_tick::Timer)->Arg(1)->Arg(10)->Arg(100)->Arg(1000);
+BENCHMARK_CAPTURE(TimerTickEverySlotChanging, Timer, &Timer)->Arg(1)->Arg(10)->Arg(100)->Arg(1000);
+BENCHMARK_CAPTURE(TimerTickEverySlotChanging, previous, &previous_tick::Timer)->Arg(1)->Arg(10)->Arg(100)->Arg(1000);

@@ -1,8 +1,10 @@
 #!/usr/bin/env bash
 # Runs every test on this machine: the native suite, the same suite under
-# AddressSanitizer and UndefinedBehaviorSanitizer, the INI fuzzer for about a
-# minute, and the Windows build's suite under Wine with Xvfb. Installs what is
-# missing first. Ends with one summary line of all test results.
+# AddressSanitizer and UndefinedBehaviorSanitizer, every fuzz target over all
+# cores (the INI fuzzer for about a minute, the press/release fuzzer for
+# about half of one), and the Windows build's suite under Wine with Xvfb.
+# Installs what is missing first. Ends with one summary line of all test
+# results.
 set -uo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
 cd "$root"
@@ -53,19 +55,40 @@ asan() {
   cmake --build --preset asan -j "$jobs" &&
   ASAN_OPTIONS=detect_leaks=1 UBSAN_OPTIONS=print_stacktrace=1 with_xvfb ctest --preset asan -j "$jobs" --output-on-failure -V
 }
+# Each fuzz target runs over every core (-fork) for its time: the INI fuzzer
+# about a minute, the others about half of one. Each reports the executions
+# of all its jobs together. A crash stops the target and fails the step.
+fuzz_seconds() {
+  if [ -n "${QV_FUZZ_SECONDS:-}" ]; then echo "$QV_FUZZ_SECONDS"; return; fi
+  case $1 in
+    ini_load) echo 60 ;;
+    *) echo 30 ;;
+  esac
+}
 fuzz() {
   cmake --preset fuzz >/dev/null &&
   cmake --build --preset fuzz -j "$jobs" || return 1
   local target status=0 ran=0
   for target in build/fuzz/fuzz/*_fuzz; do
     [ -x "$target" ] || continue
-    local name corpus
-    name=$(basename "$target")
-    corpus="build/fuzz/corpus-${name%_fuzz}"
+    local name corpus seconds out executions
+    name=$(basename "$target" _fuzz)
+    corpus="build/fuzz/corpus-$name"
+    seconds=$(fuzz_seconds "$name")
+    out="build/fuzz/$name.out"
     rm -rf "$corpus" && mkdir -p "$corpus"
-    cp fuzz/corpus/"${name%_fuzz}"/* "$corpus"/ 2>/dev/null || true
-    echo "fuzzing $name for ${QV_FUZZ_SECONDS:-60} s"
-    "$target" -max_total_time="${QV_FUZZ_SECONDS:-60}" -timeout=10 -rss_limit_mb=2048 -print_final_stats=1 "$corpus" || status=1
+    cp fuzz/corpus/"$name"/* "$corpus"/ 2>/dev/null || true
+    echo "fuzzing ${name}_fuzz for $seconds s over $jobs cores"
+    local shown=5
+    if ! "$target" -fork="$jobs" -max_total_time="$seconds" -timeout=10 -rss_limit_mb=2048 \
+      -artifact_prefix=build/fuzz/ "$corpus" >"$out" 2>&1; then
+      status=1
+      shown=60  # the crash report and the input that caused it
+    fi
+    # The fork mode's progress lines start with "#<executions>:".
+    executions=$(grep -aoE '^#[0-9]+:' "$out" | tail -n 1 | tr -d '#:')
+    tail -n "$shown" "$out"
+    echo "fuzz ${name}_fuzz: ${executions:-0} executions in $seconds s over $jobs cores"
     ran=$((ran + 1))
   done
   if [ "$ran" -eq 0 ]; then echo "fuzz: no fuzz target was built" >&2; return 1; fi

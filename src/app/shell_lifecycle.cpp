@@ -37,10 +37,13 @@ void ShellDestroy() {
   CloseLog();
 }
 
-void ShellBeforeConfigDialog() { ReleaseHeldKeys(); }
+void ShellBeforeConfigDialog() {
+  ReleaseHeldKeys();
+  ForgetTestText();
+}
 
 void ShellJoyDevicesChanged() {
   WriteLog(u"[WM_DEVICECHANGE] RefreshJoyDevices()");
-  ReleaseHeldKeys();
+  // The rebuild releases every held key before it drops the old records.
   RefreshJoyDevices();
 }

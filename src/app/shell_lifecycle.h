@@ -12,13 +12,14 @@ void ShellCreate();
 // the log. Posting the quit message is left to the window.
 void ShellDestroy();
 
-// Before the configuration dialog opens: the dialog rebuilds the joystick
-// table, which forgets every held slot without a release edge, so the keys
-// that the mapping holds down are released first.
+// Before the configuration dialog opens: the dialog sends nothing and
+// rebuilds the joystick table, so the keys that the mapping holds down are
+// released first, and its Test box is written on its first tick.
 void ShellBeforeConfigDialog();
 
-// The set of joysticks changed (one was plugged in or pulled out): the keys
-// the mapping holds are released and the joystick table is rebuilt, as when
-// the dialog opens, so a joystick plugged in after start works at once. Each
-// program calls this once per burst of notifications.
+// The set of joysticks changed (one was plugged in or pulled out): traces
+// "[WM_DEVICECHANGE] RefreshJoyDevices()", releases the keys the mapping
+// holds and rebuilds the joystick table, as when the dialog opens, so a
+// joystick plugged in after start works at once and one pulled out lets go
+// of its keys. Each program calls this once per burst of notifications.
 void ShellJoyDevicesChanged();

@@ -1,6 +1,7 @@
 #include "engine/joy_devices.h"
 
 #include "base/log.h"
+#include "engine/press_record.h"
 
 JoyDevicesInfo joyDevicesInfo;
 
@@ -29,6 +30,9 @@ void JoyDevicesInfo::Rebuild(bool releaseOnly) {
 }
 
 void RefreshJoyDevices() {
+  // The new records start with every slot at rest, so no release edge would
+  // ever let go of what the old ones hold.
+  ReleaseEveryPress();
   joyDevicesInfo.Rebuild(false);
   for (int32_t i = 0; i < joyDevicesInfo.count; ++i) {
     JoyDevice& device = joyDevicesInfo.devices[i];
@@ -46,4 +50,7 @@ void RefreshJoyDevices() {
   }
 }
 
-void ResetJoyDevices() { joyDevicesInfo.Rebuild(true); }
+void ResetJoyDevices() {
+  joyDevicesInfo.Rebuild(true);
+  ResetPressRecord();
+}

@@ -24,9 +24,11 @@ struct JoyDevicesInfo {
 // before the main window exists.
 extern JoyDevicesInfo joyDevicesInfo;
 
-// Rebuilds the table, clears every record but its id, and reads
-// capabilities; a record whose capabilities were read is polled twice.
+// Releases every key the mapping holds, rebuilds the table, clears every
+// record but its id, and reads capabilities; a record whose capabilities
+// were read is polled twice.
 void RefreshJoyDevices();
 
-// Program start for tests: the table released (no records).
+// Program start for tests: the table released (no records) and the press
+// record emptied.
 void ResetJoyDevices();

@@ -8,6 +8,7 @@
 #include "config/mapper_config.h"
 #include "engine/joy_devices.h"
 #include "engine/key_names.h"
+#include "engine/press_record.h"
 #include "platform/input.h"
 #include "text/text.h"
 
@@ -31,8 +32,14 @@ enum Participation : uint8_t {
 // buffers instead of allocating.
 std::u16string tickText;
 std::u16string entryText;
+std::u16string releaseText;
 std::vector<int32_t> inForce;         // indices into mapperConfigList, or kNoConfiguration
 std::vector<uint8_t> participation;   // Participation bits per record, table order
+
+// What the tick last wrote into the Test box, and into which dialog's box;
+// a null dialog means the next text is written whatever it is.
+std::u16string lastTestText;
+WindowHandle lastTestDialog = nullptr;
 
 bool HasReleasedSlot(const JoyDevice& device) {
   for (int s = 0; s < kMappingIdCount; ++s) {
@@ -132,13 +139,9 @@ void ApplyTransition() {
   }
 }
 
-void SendKeyEvent(const MapperConfig& config, const MappingEntry& entry, bool release) {
+bool IsExtended(const MapperConfig& config, const MappingEntry& entry) {
   uint32_t extended = config.extendedKey == kExtendedBySlot ? entry.ex : config.extendedKey;
-  uint32_t flags = extended == 1 ? kKeyEventExtendedKey : 0;
-  if (release) flags |= kKeyEventKeyUp;
-  uint8_t vk = static_cast<uint8_t>(entry.vk & 0xFF);
-  uint8_t scan = static_cast<uint8_t>(inputOps->MapVirtualKeyToScanCode(vk) & 0xFF);
-  inputOps->KeyEvent(vk, scan, flags);
+  return extended == 1;
 }
 
 // The axis (gapId) of an axis slot, -1 for hat and button slots.
@@ -179,12 +182,22 @@ void AppendDevicePart(const JoyDevice& device) {
 }
 
 // One configuration (or none, in the dialog) on one record: the entry text
-// and, outside the dialog, the input it sends.
-void ProcessDevice(bool dialogOpen, const MapperConfig* config, const MappingEntry* plane, const JoyDevice& device) {
+// and, outside the dialog, the input it sends. A release sends what the
+// press record holds for the slot, and nothing (and no entry) when the slot
+// pressed nothing: a slot already held when its configuration came into
+// force, or whose press fell on a swap.
+void ProcessDevice(bool dialogOpen, int32_t k, const MappingEntry* plane, int32_t i) {
+  const JoyDevice& device = joyDevicesInfo.devices[i];
+  const MapperConfig* config = k >= 0 ? &mapperConfigList[k] : nullptr;
   entryText.clear();
   const bool sends = !dialogOpen && config != nullptr;
+  const size_t index = static_cast<size_t>(k);
   for (int s = 0; s < kMappingIdCount; ++s) {
     const int32_t state = device.state[s];
+    if (sends && state == Released) {
+      if (SendRelease(index, s)) AppendEntry(u",  UP ", s);
+      continue;
+    }
     if (sends && (plane[s].vk & kMouseMoveBit) != 0) {
       if (state != Pressed && state != Held) continue;
       int32_t amount = MouseAmount(*config, device, s);
@@ -203,15 +216,35 @@ void ProcessDevice(bool dialogOpen, const MapperConfig* config, const MappingEnt
     }
     if (state == Released) {
       AppendEntry(u",  UP ", s);
-      if (sends) SendKeyEvent(*config, plane[s], true);
     } else if (state == Pressed) {
       AppendEntry(u",DOWN ", s);
-      if (sends) SendKeyEvent(*config, plane[s], false);
+      if (sends) SendPress(index, i, device.id, s, plane[s].vk, IsExtended(*config, plane[s]));
     } else if (state >= Held && dialogOpen) {
       AppendEntry(u",PUSH ", s);
     }
   }
   AppendDevicePart(device);
+}
+
+// Every configuration that holds presses but no longer sends through the
+// record it pressed them through lets go of them at once, in one log line:
+// it left force (another or no configuration chosen, Always Valid cleared,
+// the dialog opened), its joystick changed, or the record no longer takes
+// part (its poll kept failing).
+void ReleaseKeysOutOfForce(bool dialogOpen) {
+  releaseText.clear();
+  const size_t size = mapperConfigList.size();
+  for (size_t k = 0; k < size; ++k) {
+    const int32_t pressedThrough = PressDevice(k);
+    if (pressedThrough < 0) continue;
+    const MapperConfig& config = mapperConfigList[k];
+    const bool isActive = mapperConfigListIndex >= 0 && k == static_cast<size_t>(mapperConfigListIndex);
+    const bool sending = !dialogOpen && (config.alwaysValid != 0 || isActive) &&
+                         DeviceIndex(config.joypadId) == pressedThrough &&
+                         (participation[pressedThrough] & kTakesPart) != 0;
+    if (!sending) ReleaseConfigPresses(k, releaseText);
+  }
+  if (!releaseText.empty()) WriteLog(releaseText.c_str());
 }
 
 void AppendKeyboardPart() {
@@ -246,6 +279,8 @@ void Timer(WindowHandle, uint32_t, uintptr_t, uint32_t) {
 
   SetParticipation(dialogOpen, true);
   const int32_t swap = GatherConfigurationsInForce(dialogOpen);
+  SizePressRecord(mapperConfigList.size());
+  if (HeldPressCount() > 0) ReleaseKeysOutOfForce(dialogOpen);
   // On the tick the swap state changes the previous tick's plane is still
   // in force, so the old plane's keys are the ones released.
   const bool swapped = swap == Held || swap == Released;
@@ -258,43 +293,30 @@ void Timer(WindowHandle, uint32_t, uintptr_t, uint32_t) {
     if (dialogOpen || config == nullptr) {
       for (int32_t i = 0; i < joyDevicesInfo.count; ++i) {
         if ((participation[i] & kTakesPart) == 0 || (participation[i] & kHasEdges) == 0) continue;
-        ProcessDevice(dialogOpen, config, nullptr, joyDevicesInfo.devices[i]);
+        ProcessDevice(dialogOpen, k, nullptr, i);
       }
       continue;
     }
     int32_t i = DeviceIndex(config->joypadId);
     if (i < 0 || (participation[i] & kTakesPart) == 0 || (participation[i] & kHasEdges) == 0) continue;
-    ProcessDevice(false, config, swapped ? config->swappedPlane : config->normalPlane, joyDevicesInfo.devices[i]);
+    ProcessDevice(false, k, swapped ? config->swappedPlane : config->normalPlane, i);
   }
 
   if (dialogOpen) {
     AppendKeyboardPart();
-    inputOps->SetTestText(hConfigDialog, tickText.c_str());
-  } else if (!tickText.empty()) {
-    WriteLog(tickText.c_str());
+    // The box is written only when its text changes: each write is a
+    // window-text change the dialog has to handle, and most ticks repeat it.
+    if (hConfigDialog != lastTestDialog || tickText != lastTestText) {
+      inputOps->SetTestText(hConfigDialog, tickText.c_str());
+      lastTestText = tickText;
+      lastTestDialog = hConfigDialog;
+    }
+  } else {
+    lastTestDialog = nullptr;
+    if (!tickText.empty()) WriteLog(tickText.c_str());
   }
 }
 
-void ReleaseHeldKeys() {
-  // The dialog sends no input, so it has pressed nothing.
-  if (hConfigDialog != nullptr) return;
-  tickText.clear();
-  SetParticipation(false, false);
-  const int32_t swap = GatherConfigurationsInForce(false);
-  const bool swapped = swap == Held || swap == Released;
-  for (int32_t k : inForce) {
-    const MapperConfig& config = mapperConfigList[k];
-    const MappingEntry* plane = swapped ? config.swappedPlane : config.normalPlane;
-    int32_t i = DeviceIndex(config.joypadId);
-    if (i < 0 || (participation[i] & kPolled) == 0) continue;
-    const JoyDevice& device = joyDevicesInfo.devices[i];
-    entryText.clear();
-    for (int s = 0; s < kMappingIdCount; ++s) {
-      if (device.state[s] < Pressed || (plane[s].vk & kMouseMoveBit) != 0) continue;
-      AppendEntry(u",  UP ", s);
-      SendKeyEvent(config, plane[s], true);
-    }
-    AppendDevicePart(device);
-  }
-  if (!tickText.empty()) WriteLog(tickText.c_str());
-}
+void ReleaseHeldKeys() { ReleaseEveryPress(); }
+
+void ForgetTestText() { lastTestDialog = nullptr; }

@@ -1,4 +1,5 @@
 #include "app/shell_lifecycle.h"
+#include "app/tray_menu.h"
 
 #include <gtest/gtest.h>
 
@@ -228,6 +229,82 @@ TEST_F(ShellLifecycleTest, OpeningTheDialogReleasesAKeyHeldThroughAJoystick) {
   RefreshJoyDevices();
   EXPECT_EQ(SentKeys(), (KeyEvents{{32, 0}, {32, kKeyEventKeyUp}}));
   ShellDestroy();
+}
+
+TEST_F(ShellLifecycleTest, ClosingTheDialogAndLettingGoSendsNothing) {
+  ASSERT_NO_FATAL_FAILURE(StartWithSpaceHeldThroughAJoystick());
+  WindowHandle const dialog = reinterpret_cast<WindowHandle>(0x1234);
+  ShellBeforeConfigDialog();
+  hConfigDialog = dialog;
+  RefreshJoyDevices();
+  Timer(nullptr, 0, timerId, 0);
+  hConfigDialog = nullptr;
+  Timer(nullptr, 0, timerId, 0);
+  fakeJoystick.devices[0].reading.dwButtons = 0;
+  Timer(nullptr, 0, timerId, 0);
+  ShellDestroy();
+  EXPECT_EQ(SentKeys(), (KeyEvents{{32, 0}, {32, kKeyEventKeyUp}})) << "space went up once, before the dialog";
+}
+
+// Exit right after the menu chose another configuration, before any tick:
+// the key that went up is the one the first configuration pressed.
+TEST_F(ShellLifecycleTest, ExitAfterAMenuSwitchReleasesTheKeyThatWasPressed) {
+  MapperConfig jump = NewMapperConfig(u"Jump");
+  jump.normalPlane[8].vk = 32;
+  MapperConfig fire = NewMapperConfig(u"Fire");
+  fire.normalPlane[8].vk = 'F';
+  SaveConfigs({jump, fire}, 0);
+  WriteFileBytes(LogPath(), "");
+  PlugFakeJoystick(0);
+  fakeJoystick.numDevs = 1;
+  ShellCreate();
+  fakeJoystick.devices[0].reading.dwButtons = 1;
+  Timer(nullptr, 0, timerId, 0);
+  EXPECT_EQ(ApplyTrayMenuCommand(2, mapperConfigList.size()), TrayMenuFollowUp::None);
+  ASSERT_EQ(mapperConfigListIndex, 1);
+  ShellDestroy();
+  EXPECT_EQ(SentKeys(), (KeyEvents{{32, 0}, {32, kKeyEventKeyUp}}));
+  const std::vector<std::string> texts = LogTexts(ReadFileBytes(LogPath()));
+  const std::vector<std::string> release = {"[WM_DESTROY] KillTimer(NULL, timerId)", "[0],  UP B1  ",
+                                            "[WM_DESTROY] RefreshMapperConfigs(true)"};
+  EXPECT_TRUE(IsSubsequence(release, texts));
+}
+
+// Joystick 0 is absent at start; plugged in later, it works after one
+// device change, without the dialog; pulled out while a key is held, the
+// next device change releases that key.
+TEST_F(ShellLifecycleTest, JoystickPluggedInAfterStartWorksAfterADeviceChange) {
+  MapperConfig config = NewMapperConfig(u"Jump");
+  config.normalPlane[8].vk = 32;
+  SaveConfigs({config}, 0);
+  WriteFileBytes(LogPath(), "");
+  fakeJoystick.numDevs = 16;
+  ShellCreate();
+  PlugFakeJoystick(0);
+  fakeJoystick.devices[0].reading.dwButtons = 1;
+  Timer(nullptr, 0, timerId, 0);
+  EXPECT_EQ(SentKeys(), KeyEvents{}) << "its record was built without capabilities";
+
+  ShellJoyDevicesChanged();
+  fakeJoystick.devices[0].reading.dwButtons = 0;
+  Timer(nullptr, 0, timerId, 0);
+  fakeJoystick.devices[0].reading.dwButtons = 1;
+  Timer(nullptr, 0, timerId, 0);
+  EXPECT_EQ(SentKeys(), (KeyEvents{{32, 0}}));
+
+  // Pulled out and the change handled before the next tick.
+  fakeJoystick.devices[0] = FakeJoystickDevice();
+  ShellJoyDevicesChanged();
+  EXPECT_EQ(SentKeys(), (KeyEvents{{32, 0}, {32, kKeyEventKeyUp}}));
+  Timer(nullptr, 0, timerId, 0);
+  ShellDestroy();
+  EXPECT_EQ(SentKeys(), (KeyEvents{{32, 0}, {32, kKeyEventKeyUp}}));
+
+  const std::vector<std::string> texts = LogTexts(ReadFileBytes(LogPath()));
+  EXPECT_EQ(std::count(texts.begin(), texts.end(), "[WM_DEVICECHANGE] RefreshJoyDevices()"), 2);
+  EXPECT_TRUE(IsSubsequence({"[WM_DEVICECHANGE] RefreshJoyDevices()", "[0],DOWN B1  ",
+                             "[WM_DEVICECHANGE] RefreshJoyDevices()", "[0],  UP B1  ", "[WM_DESTROY] Start"},
+                            texts));
 }
 
 }  // namespace

@@ -109,6 +109,13 @@ class TimerTest : public ::testing::Test {
     }
   }
 
+  // The calls recorded since they were last cleared.
+  static Events Sent() {
+    Events events;
+    for (const InputCall& call : fakeInput.calls) events.push_back(Describe(call));
+    return events;
+  }
+
   // Runs one tick; returns the calls it made and leaves the log entries it
   // wrote in `logged`.
   Events Tick() {
@@ -476,12 +483,14 @@ TEST_F(TimerTest, EnteringAndLeavingTheDialogChangesNoSlot) {
   EXPECT_EQ(Tick(), (Events{Down(vkA)}));
   hConfigDialog = kDialog;
   SetButton(2, true);
-  EXPECT_EQ(Tick(), (Events{"test [0],PUSH B1  ,DOWN B2  \r\n"}));
+  EXPECT_EQ(Tick(), (Events{Up(vkA), "test [0],PUSH B1  ,DOWN B2  \r\n"})) << "the dialog sends nothing, so a goes up";
+  EXPECT_EQ(logged, (Log{"[0],  UP B1  "}));
   hConfigDialog = nullptr;
   EXPECT_EQ(Tick(), Events{}) << "slots pressed in the dialog are held now and send nothing";
   SetButton(1, false);
   SetButton(2, false);
-  EXPECT_EQ(Tick(), (Events{Up(vkA), Up(vkB)}));
+  EXPECT_EQ(Tick(), Events{}) << "neither key is down, so neither goes up";
+  EXPECT_EQ(logged, Log{});
 }
 
 TEST_F(TimerTest, NoJoystickAtAll) {
@@ -582,6 +591,172 @@ TEST_F(SwapTest, ReleaseHeldKeysUsesThePlaneInForce) {
   fakeInput.calls.clear();
   ReleaseHeldKeys();
   EXPECT_TRUE(fakeInput.calls.empty()) << "the dialog has pressed nothing";
+}
+
+// Configurations A (active) and B map button 1 to a and b. Whatever takes A
+// out of force while the button is held releases a on the next tick, in the
+// log like any release; the held button then sends nothing until it is let
+// go and pressed again.
+TEST_F(TimerTest, ConfigurationLeavingForceReleasesItsKeysAtOnce) {
+  struct Case {
+    const char* what;
+    bool alwaysValid;  // A is always valid and no configuration is active
+    void (*change)(std::vector<MapperConfig>&);
+    Events pressAgain;
+  } cases[] = {
+      {"another chosen", false, [](std::vector<MapperConfig>&) { mapperConfigListIndex = 1; }, {Down(vkB)}},
+      {"none chosen", false, [](std::vector<MapperConfig>&) { mapperConfigListIndex = -1; }, {}},
+      {"Always Valid cleared", true, [](std::vector<MapperConfig>& list) { list[0].alwaysValid = 0; }, {}},
+      {"its joystick changed", false, [](std::vector<MapperConfig>& list) { list[0].joypadId = 1; }, {}},
+  };
+  for (const Case& c : cases) {
+    ResetMapperConfigs();
+    MapperConfig& a = AddConfig();
+    a.alwaysValid = c.alwaysValid ? 1 : 0;
+    Map(a, slotB1, vkA, 0);
+    MapperConfig& b = AddConfig();
+    Map(b, slotB1, vkB, 0);
+    mapperConfigListIndex = c.alwaysValid ? -1 : 0;
+    SetButton(1, true);
+    ASSERT_EQ(Tick(), (Events{Down(vkA)})) << c.what;
+    c.change(mapperConfigList);
+    EXPECT_EQ(Tick(), (Events{Up(vkA)})) << c.what;
+    EXPECT_EQ(logged, (Log{"[0],  UP B1  "})) << c.what;
+    EXPECT_EQ(Tick(), Events{}) << c.what;
+    SetButton(1, false);
+    EXPECT_EQ(Tick(), Events{}) << c.what << ": a is up already, b was never pressed";
+    EXPECT_EQ(logged, Log{}) << c.what;
+    SetButton(1, true);
+    EXPECT_EQ(Tick(), c.pressAgain) << c.what;
+    SetButton(1, false);
+    Tick();
+  }
+}
+
+TEST_F(TimerTest, ExitAfterASwitchReleasesWhatWasPressed) {
+  MapperConfig& a = AddConfig();
+  Map(a, slotB1, vkA, 0);
+  MapperConfig& b = AddConfig();
+  Map(b, slotB1, vkB, 0);
+  SetButton(1, true);
+  ASSERT_EQ(Tick(), (Events{Down(vkA)}));
+  mapperConfigListIndex = 1;  // no tick before the exit
+  fakeInput.calls.clear();
+  ReleaseHeldKeys();
+  EXPECT_EQ(Sent(), (Events{Up(vkA)}));
+  EXPECT_EQ(LogEntries().back(), "[0],  UP B1  ");
+  fakeInput.calls.clear();
+  ReleaseHeldKeys();
+  EXPECT_TRUE(fakeInput.calls.empty()) << "released once only";
+}
+
+TEST_F(TimerTest, ConfigurationsPressingTheSameKeyEachKeepTheirOwnPress) {
+  MapperConfig& always = AddConfig();
+  always.alwaysValid = 1;
+  Map(always, slotB1, vkA, 0);
+  MapperConfig& active = AddConfig();
+  Map(active, slotB1, vkA, 0);
+  mapperConfigListIndex = 1;
+  SetButton(1, true);
+  ASSERT_EQ(Tick(), (Events{Down(vkA), Down(vkA)}));
+  mapperConfigListIndex = -1;
+  EXPECT_EQ(Tick(), (Events{Up(vkA)})) << "the active one's press only";
+  SetButton(1, false);
+  EXPECT_EQ(Tick(), (Events{Up(vkA)})) << "the always-valid one's press on its release edge";
+  EXPECT_EQ(logged, (Log{"[0],  UP B1  "}));
+}
+
+TEST_F(TimerTest, InputHeldWhenTheTableIsBuiltSendsNoRelease) {
+  MapperConfig& config = AddConfig();
+  Map(config, slotB1, vkA, 0);
+  SetButton(1, true);
+  RefreshJoyDevices();  // the button is Held from the start: no press edge
+  EXPECT_EQ(Tick(), Events{});
+  SetButton(1, false);
+  EXPECT_EQ(Tick(), Events{}) << "a was never pressed";
+  EXPECT_EQ(logged, Log{});
+}
+
+TEST_F(TimerTest, RebuildingTheTableOrResizingTheListReleasesHeldKeys) {
+  struct Case {
+    const char* what;
+    void (*change)();
+    bool atOnce;  // released by the change itself, not by the next tick
+  } cases[] = {
+      {"table rebuilt", [] { RefreshJoyDevices(); }, true},
+      {"configuration added", [] { mapperConfigList.push_back(NewMapperConfig(u"new")); }, false},
+  };
+  for (const Case& c : cases) {
+    ResetMapperConfigs();
+    MapperConfig& config = AddConfig(1);
+    Map(config, slotB1, vkA, 0);
+    config.extendedKey = 1;
+    SetButton(1, true, 1);
+    ASSERT_EQ(Tick(), (Events{Down(vkA, true)})) << c.what;
+    fakeInput.calls.clear();
+    c.change();
+    Events events = c.atOnce ? Sent() : Tick();
+    EXPECT_EQ(events, (Events{Up(vkA, true)})) << c.what;
+    EXPECT_EQ(LogEntries().back(), "[1],  UP B1  ") << c.what;
+    SetButton(1, false, 1);
+    EXPECT_EQ(Tick(), Events{}) << c.what;
+  }
+}
+
+TEST_F(SwapTest, TwoSwapKeysHandingOverOnOneTickReleaseTheSwappedKey) {
+  // A second configuration, on joystick 1, whose swap key is its button 4.
+  MapperConfig& second = AddConfig(1);
+  second.alwaysValid = 1;
+  second.swapKey = 11;
+  SetButton(2, true);
+  Tick();
+  SetButton(1, true);
+  ASSERT_EQ(Tick(), (Events{Down(vkB)}));
+  SetButton(2, false);
+  SetButton(4, true, 1);  // Pressed outranks Released: the normal plane is in force on this tick
+  EXPECT_EQ(Tick(), (Events{Up(vkB), Up(0), Down(0)})) << "b goes up, not a";
+  EXPECT_EQ(Tick(), (Events{Down(vkB)})) << "pressed again under the second swap key";
+  SetButton(1, false);
+  EXPECT_EQ(Tick(), (Events{Up(vkB)}));
+}
+
+TEST_F(TimerTest, MouseButtonRowsClickAsMouseInput) {
+  MapperConfig& config = AddConfig();
+  config.extendedKey = 1;
+  Map(config, slotB1, 1, 0);  // mouseL
+  Map(config, slotB2, 2, 0);  // mouseR
+  Map(config, slotB3, 4, 0);  // mouseM
+  Map(config, 11, 3, 0);      // VK_CANCEL: a key, not a button
+  for (int b = 1; b <= 4; ++b) SetButton(b, true);
+  EXPECT_EQ(Tick(), (Events{"button down 1", "button down 2", "button down 4", Down(3, true)}));
+  EXPECT_EQ(logged, (Log{"[0],DOWN B1  ,DOWN B2  ,DOWN B3  ,DOWN B4  "}));
+  SetButton(1, false);
+  EXPECT_EQ(Tick(), (Events{"button up 1"}));
+  EXPECT_EQ(logged, (Log{"[0],  UP B1  "}));
+  fakeInput.calls.clear();
+  ReleaseHeldKeys();
+  EXPECT_EQ(Sent(), (Events{"button up 2", "button up 4", Up(3, true)}));
+}
+
+TEST_F(TimerTest, TestBoxIsWrittenOnlyWhenItsTextChanges) {
+  AddConfig();
+  hConfigDialog = kDialog;
+  EXPECT_EQ(Tick(), (Events{"test \r\n"})) << "the first tick of the dialog writes the box";
+  EXPECT_EQ(Tick(), Events{});
+  SetButton(1, true);
+  EXPECT_EQ(Tick(), (Events{"test [0],DOWN B1  \r\n"}));
+  EXPECT_EQ(Tick(), (Events{"test [0],PUSH B1  \r\n"}));
+  EXPECT_EQ(Tick(), Events{});
+  ForgetTestText();  // a dialog about to open
+  EXPECT_EQ(Tick(), (Events{"test [0],PUSH B1  \r\n"}));
+  hConfigDialog = nullptr;
+  Tick();
+  hConfigDialog = kDialog;  // the same handle, a new dialog
+  EXPECT_EQ(Tick(), (Events{"test [0],PUSH B1  \r\n"}));
+  WindowHandle const other = reinterpret_cast<WindowHandle>(0x5678);
+  hConfigDialog = other;
+  Tick();
+  EXPECT_EQ(fakeInput.calls.size(), 1u) << "another dialog is written at once";
 }
 
 }  // namespace

@@ -27,8 +27,15 @@ struct KeyMessage {
 };
 
 std::vector<KeyMessage> keyMessages;
+std::vector<UINT> mouseMessages;  // button presses and releases, in order
 
 LRESULT CALLBACK TestWindowProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
+  switch (message) {
+    case WM_LBUTTONDOWN: case WM_LBUTTONUP: case WM_RBUTTONDOWN: case WM_RBUTTONUP: case WM_MBUTTONDOWN:
+    case WM_MBUTTONUP:
+      mouseMessages.push_back(message);
+      return 0;
+  }
   if (message == WM_KEYDOWN || message == WM_KEYUP) {
     keyMessages.push_back(KeyMessage{message, static_cast<UINT>(wParam), static_cast<UINT>((lParam >> 16) & 0xFF)});
     return 0;
@@ -54,6 +61,7 @@ class Win32InputTest : public ::testing::Test {
  protected:
   void SetUp() override {
     keyMessages.clear();
+    mouseMessages.clear();
     WNDCLASSEXW windowClass = {};
     windowClass.cbSize = sizeof windowClass;
     windowClass.lpfnWndProc = TestWindowProc;
@@ -75,6 +83,16 @@ class Win32InputTest : public ::testing::Test {
   void TearDown() override {
     if (window != nullptr) DestroyWindow(window);
     PumpUntil([] { return false; }, 50);
+  }
+
+  // Puts the cursor in the middle of the window, where a click lands on it.
+  void PointAtWindow() {
+    RECT rect = {};
+    GetClientRect(window, &rect);
+    POINT centre = {(rect.left + rect.right) / 2, (rect.top + rect.bottom) / 2};
+    ClientToScreen(window, &centre);
+    SetCursorPos(centre.x, centre.y);
+    PumpUntil([] { return false; }, 100);
   }
 
   HWND window = nullptr;
@@ -115,10 +133,10 @@ TEST_F(Win32InputTest, KeyEventsFromTimerTicksReachTheFocusedWindow) {
 }
 
 // The program's own tick on the thread timer, started as the main window
-// starts it: button 1 of a scripted joystick, mapped to Q, reaches the
-// focused window as a press and then a release.
-TEST_F(Win32InputTest, TheMappingTickOnTheThreadTimerSendsTheMappedKey) {
-  ASSERT_EQ(GetForegroundWindow(), window) << "the test window must have the focus";
+// starts it, with button 1 of a scripted joystick mapped to `vk`: the button
+// is held until `pressed` holds, then let go until `released` holds.
+template <typename Pressed, typename Released>
+void RunTheMappingTick(int32_t vk, Pressed pressed, Released released) {
   const JoystickOps* realJoystick = joystickOps;
   const InputOps* realInput = inputOps;
   UseFakeJoystick();
@@ -128,7 +146,7 @@ TEST_F(Win32InputTest, TheMappingTickOnTheThreadTimerSendsTheMappedKey) {
   hConfigDialog = nullptr;
   ResetMapperConfigs();
   MapperConfig config = NewMapperConfig(u"Tick");
-  config.normalPlane[8].vk = kTestKey;  // button 1
+  config.normalPlane[8].vk = vk;  // button 1
   mapperConfigList.push_back(config);
   mapperConfigListIndex = 0;
   RefreshJoyDevices();
@@ -136,15 +154,23 @@ TEST_F(Win32InputTest, TheMappingTickOnTheThreadTimerSendsTheMappedKey) {
   fakeJoystick.devices[0].reading.dwButtons = 1;
   uint32_t timer = Win32SystemOps()->SetTimer(1, Timer);
   ASSERT_NE(timer, 0u);
-  PumpUntil([] { return !keyMessages.empty(); }, 5000);
+  PumpUntil(pressed, 5000);
   fakeJoystick.devices[0].reading.dwButtons = 0;
-  PumpUntil([] { return keyMessages.size() >= 2; }, 5000);
+  PumpUntil(released, 5000);
   Win32SystemOps()->KillTimer(timer);
 
   ResetMapperConfigs();
-  joyDevicesInfo.Rebuild(true);
+  ResetJoyDevices();
   joystickOps = realJoystick;
   inputOps = realInput;
+}
+
+// Button 1 mapped to Q reaches the focused window as a press and then a
+// release.
+TEST_F(Win32InputTest, TheMappingTickOnTheThreadTimerSendsTheMappedKey) {
+  ASSERT_EQ(GetForegroundWindow(), window) << "the test window must have the focus";
+  RunTheMappingTick(
+      kTestKey, [] { return !keyMessages.empty(); }, [] { return keyMessages.size() >= 2; });
   const uint8_t scan = static_cast<uint8_t>(ops->MapVirtualKeyToScanCode(kTestKey) & 0xFF);
   ASSERT_EQ(keyMessages.size(), 2u);
   EXPECT_EQ(keyMessages[0].message, static_cast<UINT>(WM_KEYDOWN));
@@ -194,6 +220,37 @@ TEST_F(Win32InputTest, TestTextGoesToControl1051OfTheDialog) {
   wchar_t text[64] = {};
   GetWindowTextW(box, text, 64);
   EXPECT_STREQ(text, L"[0],DOWN B1  \r\n<a>");
+}
+
+TEST_F(Win32InputTest, MouseButtonsClickTheWindowUnderTheCursor) {
+  ASSERT_EQ(GetForegroundWindow(), window) << "the test window must have the focus";
+  PointAtWindow();
+  const struct {
+    uint8_t button;
+    UINT down;
+    UINT up;
+  } cases[] = {{kMouseButtonLeft, WM_LBUTTONDOWN, WM_LBUTTONUP},
+               {kMouseButtonRight, WM_RBUTTONDOWN, WM_RBUTTONUP},
+               {kMouseButtonMiddle, WM_MBUTTONDOWN, WM_MBUTTONUP}};
+  for (const auto& c : cases) {
+    mouseMessages.clear();
+    ops->MouseButton(c.button, true);
+    ops->MouseButton(c.button, false);
+    PumpUntil([] { return mouseMessages.size() >= 2; }, 3000);
+    EXPECT_EQ(mouseMessages, (std::vector<UINT>{c.down, c.up})) << "button " << int{c.button};
+  }
+  EXPECT_TRUE(keyMessages.empty()) << "a click is no key message";
+}
+
+// Button 1 mapped to "mouseL": the window under the cursor gets a left
+// click, not a key.
+TEST_F(Win32InputTest, AJoystickButtonMappedToMouseLClicks) {
+  ASSERT_EQ(GetForegroundWindow(), window) << "the test window must have the focus";
+  PointAtWindow();
+  RunTheMappingTick(
+      kMouseButtonLeft, [] { return !mouseMessages.empty(); }, [] { return mouseMessages.size() >= 2; });
+  EXPECT_EQ(mouseMessages, (std::vector<UINT>{WM_LBUTTONDOWN, WM_LBUTTONUP}));
+  EXPECT_TRUE(keyMessages.empty()) << "no WM_KEYDOWN with code 1";
 }
 
 TEST(Win32Joystick, TableIsBuiltFromTheRealDriver) {

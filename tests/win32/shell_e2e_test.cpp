@@ -113,4 +113,26 @@ TEST_F(ShellEndToEnd, TrayMenuDialogAndExit) {
   shell_trace::ExpectLogOfTheRun(ReadFileBytes(dir.path() / "quorvane.exe.log"));
 }
 
+// A burst of device-change notifications rebuilds the joystick table once,
+// traced, and the program carries on to a normal exit.
+TEST_F(ShellEndToEnd, DeviceChangeBurstRebuildsTheJoystickTableOnce) {
+  ASSERT_NO_FATAL_FAILURE(Start());
+  const std::string rebuilt = "[WM_DEVICECHANGE] RefreshJoyDevices()";
+  auto rebuilds = [&] {
+    const Lines texts = LogTexts(ReadFileBytes(Log()));
+    return std::count(texts.begin(), texts.end(), rebuilt);
+  };
+  for (int i = 0; i < 3; ++i) ASSERT_TRUE(PostMessageW(window, WM_DEVICECHANGE, 0x0007, 0));  // DBT_DEVNODES_CHANGED
+  ASSERT_TRUE(WaitFor([&] { return rebuilds() > 0; })) << "the table was not rebuilt";
+  Sync(window);
+  ASSERT_TRUE(PostMessageW(window, WM_COMMAND, 105, 0));
+  ASSERT_EQ(WaitForSingleObject(process.hProcess, kWaitMs), WAIT_OBJECT_0) << "the program did not exit";
+  const Lines texts = LogTexts(ReadFileBytes(Log()));
+  EXPECT_EQ(std::count(texts.begin(), texts.end(), rebuilt), 1);
+  const auto created = std::find(texts.begin(), texts.end(), "[WM_CREATE] End");
+  const auto line = std::find(texts.begin(), texts.end(), rebuilt);
+  const auto destroyed = std::find(texts.begin(), texts.end(), "[WM_DESTROY] Start");
+  EXPECT_TRUE(created < line && line < destroyed);
+}
+
 }  // namespace

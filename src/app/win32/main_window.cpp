@@ -2,6 +2,8 @@
 // tray icon's clicks into the configuration dialog and the tray menu.
 #include "app/win32/main_window.h"
 
+#include <dbt.h>
+
 #include "app/shell_lifecycle.h"
 #include "base/shell_state.h"
 #include "platform/tray.h"
@@ -21,6 +23,16 @@ bool RunConfigDialogFromTray() {
   DialogBoxParamW(hInst, MAKEINTRESOURCEW(IDD_CONFIG), nullptr, ConfigDialogProc, 0);
   trayOps->Notify(TrayAction::Add, szTip);
   return true;
+}
+
+// A change in the set of devices comes as a burst of WM_DEVICECHANGE
+// messages; each one restarts this one-shot timer, so the joystick table is
+// rebuilt once, when the burst has been quiet this long.
+constexpr UINT_PTR kDeviceChangeTimer = 0x5144;
+constexpr UINT kDeviceChangeQuietMs = 500;
+
+bool IsDeviceSetChange(WPARAM event) {
+  return event == DBT_DEVNODES_CHANGED || event == DBT_DEVICEARRIVAL || event == DBT_DEVICEREMOVECOMPLETE;
 }
 
 }  // namespace
@@ -50,6 +62,14 @@ LRESULT CALLBACK WndProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam
           return 0;
       }
       break;
+    case WM_DEVICECHANGE:
+      if (IsDeviceSetChange(wParam)) SetTimer(window, kDeviceChangeTimer, kDeviceChangeQuietMs, nullptr);
+      break;
+    case WM_TIMER:
+      if (wParam != kDeviceChangeTimer) break;
+      KillTimer(window, kDeviceChangeTimer);
+      ShellJoyDevicesChanged();
+      return 0;
     case kTrayCallbackMessage:
       if (wParam != 0) break;
       if (lParam == WM_LBUTTONUP) {

@@ -1,0 +1,117 @@
+#include "engine/press_record.h"
+
+#include <vector>
+
+#include "base/log.h"
+#include "config/mapper_config.h"
+#include "platform/input.h"
+#include "text/text.h"
+
+namespace {
+
+struct PressedKey {
+  uint8_t vk;
+  bool extended;
+  bool down;
+};
+
+struct ConfigPresses {
+  int32_t device;    // the joystick record, while count > 0
+  int32_t deviceId;  // its identifier, for the trace
+  int32_t count;     // slots holding a press
+};
+
+std::vector<PressedKey> pressedKeys;  // configuration k, slot s: k * kMappingIdCount + s
+std::vector<ConfigPresses> configPresses;
+int32_t heldCount = 0;
+std::u16string releaseText;
+
+bool IsMouseButton(uint8_t vk) {
+  return vk == kMouseButtonLeft || vk == kMouseButtonRight || vk == kMouseButtonMiddle;
+}
+
+// A click is mouse input: a key event with a button's code only sets the
+// key state and reaches the focused window as a key message.
+void SendEvent(uint8_t vk, bool extended, bool release) {
+  if (IsMouseButton(vk)) {
+    inputOps->MouseButton(vk, !release);
+    return;
+  }
+  uint32_t flags = extended ? kKeyEventExtendedKey : 0;
+  if (release) flags |= kKeyEventKeyUp;
+  uint8_t scan = static_cast<uint8_t>(inputOps->MapVirtualKeyToScanCode(vk) & 0xFF);
+  inputOps->KeyEvent(vk, scan, flags);
+}
+
+PressedKey& Slot(size_t k, int slot) { return pressedKeys[k * kMappingIdCount + static_cast<size_t>(slot)]; }
+
+}  // namespace
+
+void SizePressRecord(size_t configurations) {
+  if (configurations == configPresses.size()) return;
+  ReleaseEveryPress();
+  pressedKeys.assign(configurations * kMappingIdCount, PressedKey{0, false, false});
+  configPresses.assign(configurations, ConfigPresses{-1, -1, 0});
+}
+
+int32_t HeldPressCount() { return heldCount; }
+
+int32_t PressDevice(size_t k) {
+  if (k >= configPresses.size() || configPresses[k].count == 0) return -1;
+  return configPresses[k].device;
+}
+
+void SendPress(size_t k, int32_t device, int32_t deviceId, int slot, int32_t vk, bool extended) {
+  if (k >= configPresses.size()) return;
+  PressedKey& key = Slot(k, slot);
+  ConfigPresses& presses = configPresses[k];
+  // A slot presses again only after its release edge, so this release only
+  // guards the pairing.
+  if (key.down) {
+    SendEvent(key.vk, key.extended, true);
+  } else {
+    ++presses.count;
+    ++heldCount;
+  }
+  const uint8_t code = static_cast<uint8_t>(vk & 0xFF);
+  SendEvent(code, extended, false);
+  key = PressedKey{code, extended, true};
+  presses.device = device;
+  presses.deviceId = deviceId;
+}
+
+bool SendRelease(size_t k, int slot) {
+  if (k >= configPresses.size()) return false;
+  PressedKey& key = Slot(k, slot);
+  if (!key.down) return false;
+  key.down = false;
+  SendEvent(key.vk, key.extended, true);
+  --configPresses[k].count;
+  --heldCount;
+  return true;
+}
+
+void ReleaseConfigPresses(size_t k, std::u16string& text) {
+  if (PressDevice(k) < 0) return;
+  text += u'[';
+  AppendDecimal(text, configPresses[k].deviceId);
+  text += u']';
+  for (int s = 0; s < kMappingIdCount; ++s) {
+    if (!SendRelease(k, s)) continue;
+    text += u",  UP ";
+    text += mappingIdNames[s];
+  }
+}
+
+void ReleaseEveryPress() {
+  if (heldCount == 0) return;
+  releaseText.clear();
+  for (size_t k = 0; k < configPresses.size(); ++k) ReleaseConfigPresses(k, releaseText);
+  if (!releaseText.empty()) WriteLog(releaseText.c_str());
+}
+
+void ResetPressRecord() {
+  pressedKeys.clear();
+  configPresses.clear();
+  heldCount = 0;
+}

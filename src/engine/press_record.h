@@ -1,0 +1,42 @@
+#pragma once
+// The record of the presses the mapping has sent. For each configuration and
+// slot it keeps the key (or mouse button) sent as a press, with its extended
+// flag, until the matching release is sent; a configuration's presses all
+// came through one joystick record. A release therefore always sends what was
+// pressed, whatever plane or configuration is in force by then, and a slot
+// that pressed nothing releases nothing.
+#include <cstddef>
+#include <cstdint>
+#include <string>
+
+// Sizes the record for `configurations` configurations. When the count
+// changes, the indices no longer name the same configurations, so every
+// held press is released first. Allocates only when the count changes.
+void SizePressRecord(size_t configurations);
+
+// The number of presses held by every configuration together.
+int32_t HeldPressCount();
+
+// The joystick record through which configuration `k` holds its presses, or
+// -1 when it holds none (or `k` lies outside the record).
+int32_t PressDevice(size_t k);
+
+// Sends the press of the low byte of `vk` for slot `slot` of configuration
+// `k`, which acts through record `device` (identifier `deviceId`), and
+// records it. The mouse buttons' codes are sent as mouse input.
+void SendPress(size_t k, int32_t device, int32_t deviceId, int slot, int32_t vk, bool extended);
+
+// Sends the release of what slot `slot` of configuration `k` pressed and
+// forgets it. Returns false, and sends nothing, when the slot holds no press.
+bool SendRelease(size_t k, int slot);
+
+// Releases every press of configuration `k`, in slot order, and appends
+// "[id]" and one ",  UP " entry per slot to `text`.
+void ReleaseConfigPresses(size_t k, std::u16string& text);
+
+// Releases every press the record holds, in configuration and slot order,
+// and writes the entries to the log as one line.
+void ReleaseEveryPress();
+
+// Program start for tests: an empty record, nothing sent.
+void ResetPressRecord();
