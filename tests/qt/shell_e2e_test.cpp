@@ -29,7 +29,7 @@ namespace {
 const char kNoTrayMessage[] = "this desktop has no system tray";
 
 std::string Racing(bool applied) {
-  return ExpectedSection("Racing", {{"B1  vk", "32"}, {"Y   gap", "25"}}, applied);
+  return IniSection("Racing", {{"B1  vk", "32"}, {"Y   gap", "25"}}, applied);
 }
 
 class LinuxShell : public ::testing::Test {
@@ -37,7 +37,7 @@ class LinuxShell : public ::testing::Test {
   void SetUp() override {
     config = (dir.path() / "quorvane.ini").string();
     errors = (dir.path() / "stderr.txt").string();
-    WriteFileBytes(config, ExpectedIniFile(0, {Racing(false)}));
+    WriteFileBytes(config, IniFile(0, {Racing(false)}));
   }
 
   void TearDown() override {
@@ -218,7 +218,7 @@ TEST_F(LinuxShell, TheIconSitsInTheTrayHostAndAnswersBothButtons) {
   ASSERT_NO_FATAL_FAILURE(ChooseFromMenu(x, y, "e"));
   EXPECT_EQ(WaitForExit(program), 0) << "Exit from the menu did not end the program with 0";
   program = -1;
-  ExpectFile(ExpectedIniFile(0, {Racing(false)}));
+  ExpectFile(IniFile(0, {Racing(false)}));
 }
 
 // Without a tray host a window titled "Quorvane" stands in for the icon,
@@ -248,13 +248,13 @@ TEST_F(LinuxShell, DialogStepsWriteTheFileTheWindowsProgramWrites) {
   unsigned long dialog = OpenDialog(16, 16);
   ASSERT_NE(dialog, 0u);
   // Opening the dialog, and its ticks, leave the file's content as it was.
-  ExpectFile(ExpectedIniFile(0, {Racing(false)}));
+  ExpectFile(IniFile(0, {Racing(false)}));
 
   Press(dialog, 1004);
   ASSERT_NO_FATAL_FAILURE(AnswerNameBox("Fighter"));
   ASSERT_NO_FATAL_FAILURE(Confirm());
   const std::string racing = Racing(true);
-  ExpectFile(ExpectedIniFile(1, {racing, ExpectedSection("Fighter", {}, false)}));
+  ExpectFile(IniFile(1, {racing, IniSection("Fighter", {}, false)}));
 
   ASSERT_NO_FATAL_FAILURE(ChooseKey(dialog, 1008, 37));      // X-, normal plane
   ASSERT_NO_FATAL_FAILURE(ChooseKey(dialog, 1013, 32));      // button 1, normal plane
@@ -269,13 +269,13 @@ TEST_F(LinuxShell, DialogStepsWriteTheFileTheWindowsProgramWrites) {
   const std::map<std::string, std::string> edits = {
       {"X-  vk", "37"}, {"B1  vk", "32"}, {"B2  swapped vk", "13"}, {"R+  swapped vk", "32772"},
       {"Y   gap", "40"}, {"deltaRateAxis", "25"}};
-  ExpectFile(ExpectedIniFile(1, {racing, ExpectedSection("Fighter", edits, true)}));
+  ExpectFile(IniFile(1, {racing, IniSection("Fighter", edits, true)}));
 
   Press(dialog, 1007);
   ASSERT_NO_FATAL_FAILURE(AnswerNameBox("Fighter Two"));
   ASSERT_NO_FATAL_FAILURE(Confirm());
   ASSERT_NO_FATAL_FAILURE(CloseWithEsc(dialog));
-  const std::string renamed = ExpectedIniFile(1, {racing, ExpectedSection("Fighter Two", edits, true)});
+  const std::string renamed = IniFile(1, {racing, IniSection("Fighter Two", edits, true)});
   ExpectFile(renamed);
 
   // The dialog opens on the active configuration; Delete removes it.
@@ -287,17 +287,17 @@ TEST_F(LinuxShell, DialogStepsWriteTheFileTheWindowsProgramWrites) {
   ASSERT_NO_FATAL_FAILURE(Confirm());  // "Delete?"
   ASSERT_NO_FATAL_FAILURE(Confirm());  // "Delete finished."
   ASSERT_NO_FATAL_FAILURE(CloseWithEsc(dialog));
-  ExpectFile(ExpectedIniFile(-1, {racing}));
+  ExpectFile(IniFile(-1, {racing}));
 
   // The menu's choices: the first configuration, then the same one again,
   // which leaves none active.
   ASSERT_NE(FindShownWindow("Quorvane"), 0u);
   Pause(300);
   ASSERT_NO_FATAL_FAILURE(ChooseFromMenu(16, 16, "1"));
-  ExpectFile(ExpectedIniFile(0, {racing}));
+  ExpectFile(IniFile(0, {racing}));
   Pause(300);
   ASSERT_NO_FATAL_FAILURE(ChooseFromMenu(16, 16, "1"));
-  ExpectFile(ExpectedIniFile(-1, {racing}));
+  ExpectFile(IniFile(-1, {racing}));
   Pause(300);
   ASSERT_NO_FATAL_FAILURE(ChooseFromMenu(16, 16, "e"));
   EXPECT_EQ(WaitForExit(program), 0);
@@ -316,7 +316,7 @@ TEST_F(LinuxShell, AStopSignalWhileTheDialogIsOpenEndsTheProgram) {
   kill(program, SIGTERM);
   EXPECT_EQ(WaitForExit(program), 0);
   program = -1;
-  ExpectFile(ExpectedIniFile(0, {Racing(false)}));
+  ExpectFile(IniFile(0, {Racing(false)}));
   const std::string log = ReadFileBytes(config + ".log");
   EXPECT_NE(log.find("^^^^^^^^^^^^^^^^ Log End(WM_DESTROY) ^^^^^^^^^^^^^^^^"), std::string::npos) << log;
 }

@@ -8,9 +8,10 @@
 #include <vector>
 
 // One section as the programs write it: every key in order, the defaults
-// of a configuration the dialog has applied once, with `changes` over them.
-inline std::string ExpectedSection(const std::string& name, const std::map<std::string, std::string>& changes,
-                                   bool appliedDeltas) {
+// of a new configuration with `changes` over them; with appliedDeltas the
+// delta values are 1, as after the dialog applied it once.
+inline std::string IniSection(const std::string& name, const std::map<std::string, std::string>& changes = {},
+                              bool appliedDeltas = false) {
   static const char* const slotNames[28] = {"X-  ", "X+  ", "Y-  ", "Y+  ", "PvUP", "PvRT", "PvDN", "PvLT",
                                         "B1  ", "B2  ", "B3  ", "B4  ", "B5  ", "B6  ", "B7  ", "B8  ",
                                         "B9  ", "B10 ", "B11 ", "B12 ", "B13 ", "B14 ", "B15 ", "B16 ",
@@ -38,7 +39,8 @@ inline std::string ExpectedSection(const std::string& name, const std::map<std::
   return s;
 }
 
-inline std::string ExpectedIniFile(int selected, const std::vector<std::string>& sections) {
+// A whole file: the version, the selection and the sections.
+inline std::string IniFile(int selected, const std::vector<std::string>& sections) {
   std::string s = "version=11\r\nselected=" + std::to_string(selected) + "\r\n";
   for (const std::string& section : sections) s += section;
   return s;

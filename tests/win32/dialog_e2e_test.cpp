@@ -43,15 +43,6 @@ std::string Utf8(const std::wstring& text) {
   return out;
 }
 
-std::string Section(const std::string& name, const std::map<std::string, std::string>& changes,
-                    bool appliedDeltas) {
-  return ExpectedSection(name, changes, appliedDeltas);
-}
-
-std::string IniFile(int selected, const std::vector<std::string>& sections) {
-  return ExpectedIniFile(selected, sections);
-}
-
 class DialogEndToEnd : public ProgramTest {
  protected:
   void SetUp() override {
@@ -59,7 +50,7 @@ class DialogEndToEnd : public ProgramTest {
     WriteFileBytes(Ini(), IniFile(0, {Racing()}));
   }
 
-  static std::string Racing() { return Section("Racing", {{"B1  vk", "32"}, {"Y   gap", "25"}}, false); }
+  static std::string Racing() { return IniSection("Racing", {{"B1  vk", "32"}, {"Y   gap", "25"}}, false); }
   std::string IniBytes() const { return ReadFileBytes(Ini()); }
 
   HWND FindDialog(const wchar_t* title) {
@@ -169,8 +160,8 @@ TEST_F(DialogEndToEnd, AddEditApplyRenameAndDelete) {
   EXPECT_EQ(SendBounded(GetDlgItem(dialog, 1000), CB_GETCURSEL, 0, 0), 2);
   // Add applied the configuration chosen before: its deltas of 0 show as "1"
   // and are stored so.
-  const std::string racing = Section("Racing", {{"B1  vk", "32"}, {"Y   gap", "25"}}, true);
-  EXPECT_EQ(IniBytes(), IniFile(1, {racing, Section("Fighter", {}, false)}));
+  const std::string racing = IniSection("Racing", {{"B1  vk", "32"}, {"Y   gap", "25"}}, true);
+  EXPECT_EQ(IniBytes(), IniFile(1, {racing, IniSection("Fighter", {}, false)}));
 
   ChooseKey(1008, 37);      // X-, normal plane
   ChooseKey(1013, 32);      // button 1, normal plane
@@ -188,14 +179,14 @@ TEST_F(DialogEndToEnd, AddEditApplyRenameAndDelete) {
   const std::map<std::string, std::string> edits = {
       {"X-  vk", "37"}, {"B1  vk", "32"}, {"B2  swapped vk", "13"}, {"R+  swapped vk", "32772"},
       {"Y   gap", "40"}, {"deltaRateAxis", "25"}};
-  EXPECT_EQ(IniBytes(), IniFile(1, {racing, Section("Fighter", edits, true)}));
+  EXPECT_EQ(IniBytes(), IniFile(1, {racing, IniSection("Fighter", edits, true)}));
 
   Press(1007);
   ASSERT_NO_FATAL_FAILURE(AnswerNameBox(L"Rename", L"Fighter", L"Fighter Two"));
   ASSERT_NO_FATAL_FAILURE(Confirm(L"Rename finished."));
   EXPECT_EQ(SendBounded(GetDlgItem(dialog, 1000), CB_GETCURSEL, 0, 0), 2);
   ASSERT_NO_FATAL_FAILURE(CloseWithEsc());
-  const std::string renamed = IniFile(1, {racing, Section("Fighter Two", edits, true)});
+  const std::string renamed = IniFile(1, {racing, IniSection("Fighter Two", edits, true)});
   EXPECT_EQ(IniBytes(), renamed);
 
   // The dialog opens on the active configuration; Delete removes it.
