@@ -18,13 +18,13 @@ target_link_libraries(qv_linux_app PUBLIC qv_linux_platform)
 
 set(QV_TRAY_SHELL_SOURCE ${CMAKE_SOURCE_DIR}/src/app/linux/tray_shell.cpp)
 if(EXISTS ${QV_TRAY_SHELL_SOURCE})
-  find_package(Qt6 QUIET COMPONENTS Widgets)
-  if(Qt6_FOUND)
-    file(GLOB QV_QT_SOURCES CONFIGURE_DEPENDS src/ui/qt/*.cpp src/app/linux/qt_*.cpp)
+  # qv_qt_ui (cmake/qt_ui.cmake) holds the Qt dialogs and their generated layout.
+  if(TARGET qv_qt_ui)
+    file(GLOB QV_QT_SOURCES CONFIGURE_DEPENDS src/app/linux/qt_*.cpp)
     target_sources(qv_linux_app PRIVATE ${QV_TRAY_SHELL_SOURCE} ${QV_QT_SOURCES})
     set_target_properties(qv_linux_app PROPERTIES AUTOMOC ON)
     target_compile_definitions(qv_linux_app PUBLIC QV_HAVE_TRAY_SHELL)
-    target_link_libraries(qv_linux_app PUBLIC Qt6::Widgets)
+    target_link_libraries(qv_linux_app PUBLIC qv_qt_ui Qt6::Widgets)
   else()
     message(STATUS "Qt 6 not found: quorvane is built with --no-tray only")
   endif()
@@ -34,15 +34,31 @@ add_executable(quorvane src/app/linux/main.cpp)
 target_link_libraries(quorvane PRIVATE qv_linux_app)
 
 # udev reads its rules from /usr/lib/udev/rules.d for the system's packages
-# and /etc/udev/rules.d for the administrator's; modules-load.d likewise.
+# and /etc/udev/rules.d for the administrator's; modules-load.d likewise. An
+# install into another prefix than the configured one (`--prefix` a staging
+# or home folder) keeps both files under that prefix, so it never writes
+# outside it.
 include(GNUInstallDirs)
 if(CMAKE_INSTALL_PREFIX STREQUAL "/usr")
   set(QV_SYSTEM_CONFIG_DEFAULT "/usr/lib")
-else()
+elseif(CMAKE_INSTALL_PREFIX STREQUAL "/usr/local")
   set(QV_SYSTEM_CONFIG_DEFAULT "/etc")
+else()
+  set(QV_SYSTEM_CONFIG_DEFAULT "${CMAKE_INSTALL_PREFIX}/lib")
 endif()
 set(QV_UDEV_RULES_DIR "${QV_SYSTEM_CONFIG_DEFAULT}/udev/rules.d" CACHE PATH "Where the udev rule for /dev/uinput goes")
 set(QV_MODULES_LOAD_DIR "${QV_SYSTEM_CONFIG_DEFAULT}/modules-load.d" CACHE PATH "Where the uinput modules-load entry goes")
 install(TARGETS quorvane RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR})
-install(FILES resources/linux/70-quorvane-uinput.rules DESTINATION ${QV_UDEV_RULES_DIR})
-install(FILES resources/linux/quorvane-uinput.conf DESTINATION ${QV_MODULES_LOAD_DIR})
+install(CODE "
+  if(CMAKE_INSTALL_PREFIX STREQUAL \"${CMAKE_INSTALL_PREFIX}\")
+    set(qv_udev_dir \"${QV_UDEV_RULES_DIR}\")
+    set(qv_modules_dir \"${QV_MODULES_LOAD_DIR}\")
+  else()
+    set(qv_udev_dir \"\${CMAKE_INSTALL_PREFIX}/lib/udev/rules.d\")
+    set(qv_modules_dir \"\${CMAKE_INSTALL_PREFIX}/lib/modules-load.d\")
+  endif()
+  file(INSTALL DESTINATION \"\${qv_udev_dir}\" TYPE FILE
+       FILES \"${CMAKE_SOURCE_DIR}/resources/linux/70-quorvane-uinput.rules\")
+  file(INSTALL DESTINATION \"\${qv_modules_dir}\" TYPE FILE
+       FILES \"${CMAKE_SOURCE_DIR}/resources/linux/quorvane-uinput.conf\")
+")

@@ -13,6 +13,7 @@
 
 #include "engine/key_names.h"
 #include "program_driver.h"
+#include "support/expected_ini.h"
 #include "support/temp_dir.h"
 
 namespace {
@@ -41,7 +42,6 @@ std::string Utf8(const std::wstring& text) {
   for (wchar_t c : text) out += c < 0x80 ? static_cast<char>(c) : '?';
   return out;
 }
-
 
 class DialogEndToEnd : public ProgramTest {
  protected:

@@ -15,8 +15,8 @@
 
 #include "app/app_test_support.h"
 #include "program_driver.h"
+#include "support/shell_trace_model.h"
 #include "support/temp_dir.h"
-#include "support/program_model.h"
 
 namespace {
 
@@ -26,10 +26,7 @@ HWND FindShownMenu() {
   return menu != nullptr && IsWindowVisible(menu) ? menu : nullptr;
 }
 
-std::string ConfigFile(int selected) {
-  return "version=11\r\nselected=" + std::to_string(selected) + "\r\n" + Section("Racing", 0, 32) +
-         Section("Flight", 1, 13);
-}
+using shell_trace::ConfigFile;
 
 class ShellEndToEnd : public ProgramTest {
  protected:
@@ -115,32 +112,7 @@ TEST_F(ShellEndToEnd, TrayMenuDialogAndExit) {
   EXPECT_EQ(exitCode, 0u);
   EXPECT_EQ(IniBytes(), ConfigFile(0));
 
-  const std::string log = ReadFileBytes(dir.path() / "quorvane.exe.log");
-  EXPECT_EQ(log.substr(0, 2), "\r\n");
-  EXPECT_NE(log.back(), '\n');
-  const Lines texts = LogTexts(log);
-  // Start: the file's own selection is loaded and not saved back.
-  LogReader reader(texts);
-  Lines start = {"vvvvvvvvvvvvvvvv Log Start(WM_CREATE) vvvvvvvvvvvvvvvv", "[WM_CREATE] RefreshMapperConfigs(false)"};
-  Append(start, ReloadLines(ConfigFile(0), false, 2));
-  Append(start, {"[WM_CREATE] RefreshJoyDevices(false)", "[WM_CREATE] SetTimer(NULL, NULL, 1, Timer)", "[WM_CREATE] End"});
-  ASSERT_TRUE(reader.Take(start));
-  // The three choices in the menu: one whole save each. With no joystick
-  // the timer writes nothing.
-  for (int choice = 0; choice < 3; ++choice) ASSERT_TRUE(reader.Take(SaveLines(2))) << "menu choice " << choice;
-  // Each opening of the dialog reloads the file, keeps the selection and
-  // saves; then every command the dialog handles (its own selection step,
-  // the notifications Wine sends, Esc) saves once more.
-  for (int opening = 0; opening < 2; ++opening) {
-    ASSERT_TRUE(reader.Take(ReloadLines(ConfigFile(0), true, 2))) << "dialog opening " << opening;
-    ASSERT_TRUE(reader.TakeRepeated(SaveLines(2))) << "dialog opening " << opening;
-  }
-  // The About box traces nothing; Exit stops everything in reverse.
-  ASSERT_TRUE(reader.Take({"[WM_DESTROY] Start", "[WM_DESTROY] KillTimer(NULL, timerId)",
-                           "[WM_DESTROY] RefreshMapperConfigs(true)", "[RefreshMapperConfigs(bool)] Start",
-                           "[RefreshMapperConfigs(bool)] <Release>", "[RefreshMapperConfigs(bool)] End with releaseOnly",
-                           "^^^^^^^^^^^^^^^^ Log End(WM_DESTROY) ^^^^^^^^^^^^^^^^"}));
-  EXPECT_TRUE(reader.AtEnd()) << "entries after the end banner";
+  shell_trace::ExpectLogOfTheRun(ReadFileBytes(dir.path() / "quorvane.exe.log"));
 }
 
 // The same text as UTF-16 LE with its byte order mark, as Notepad saves it

@@ -2,7 +2,6 @@
 
 #include "ui/input_dialog.h"
 
-FakeControls fakeControls;
 
 namespace {
 
@@ -151,19 +150,6 @@ void SetFocus(WindowHandle dialog, int id) {
   if (Find(dialog, id, u"SetFocus") != nullptr) FakeDialogOf(dialog)->focusId = id;
 }
 
-int FakeMessageBox(WindowHandle owner, const char16_t* text, const char16_t* caption, uint32_t type) {
-  // A box with the single button OK can only be confirmed; the scripted
-  // answers are for the boxes that ask.
-  int answer = kIdOk;
-  if (type != kMbOk && !fakeControls.messageBoxAnswers.empty()) {
-    answer = fakeControls.messageBoxAnswers.front();
-    fakeControls.messageBoxAnswers.pop_front();
-  }
-  fakeControls.messageBoxes.push_back(MessageBoxCall{owner, text, caption, type, answer});
-  if (fakeControls.whileMessageBox != nullptr) fakeControls.whileMessageBox(fakeControls.messageBoxes.back());
-  return answer;
-}
-
 bool NameBoxCommand(WindowHandle box, int id, int, WindowHandle) { return InputDialogCommand(box, id); }
 
 // The name box as the platform runs it: a dialog of its own whose procedure
@@ -177,21 +163,7 @@ int RunNameBox(WindowHandle owner, InputDialogParam* param) {
           {kIdCancel, FakeControlKind::Button, u"\u30ad\u30e3\u30f3\u30bb\u30eb"},
       },
       NameBoxCommand);
-  InputDialogStart(box, param);
-  NameBoxCall call{owner, FakeControlOf(box, kInputTitleId)->text, FakeControlOf(box, kInputEditId)->text,
-                   FakeControlOf(box, kInputEditId)->textLimit, param->maxCount, kIdCancel};
-
-  NameBoxAnswer answer;
-  if (!fakeControls.nameBoxAnswers.empty()) {
-    answer = fakeControls.nameBoxAnswers.front();
-    fakeControls.nameBoxAnswers.pop_front();
-  }
-  if (answer.typeText) FakeType(box, kInputEditId, answer.text);
-  FakeCommand(box, answer.button, kBnClicked);
-  FakeDialog* dialog = FakeDialogOf(box);
-  call.result = dialog->ended ? dialog->endResult : kIdCancel;
-  fakeControls.nameBoxes.push_back(call);
-  return call.result;
+  return AnswerFakeNameBox(owner, box, param, [](WindowHandle b, int button) { FakeCommand(b, button, kBnClicked); });
 }
 
 void EndDialog(WindowHandle dialog, int result) {
@@ -214,13 +186,7 @@ bool Usable(const FakeControl* c) { return c != nullptr && c->enabled && c->visi
 }  // namespace
 
 void UseFakeControls() {
-  fakeControls.dialogs.clear();
-  fakeControls.messageBoxAnswers.clear();
-  fakeControls.messageBoxes.clear();
-  fakeControls.nameBoxAnswers.clear();
-  fakeControls.nameBoxes.clear();
-  fakeControls.misuses.clear();
-  fakeControls.whileMessageBox = nullptr;
+  ResetFakeControlsRecord();
   controlOps = &fakeControlOps;
 }
 

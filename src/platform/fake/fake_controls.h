@@ -90,6 +90,19 @@ struct FakeControls {
 
 extern FakeControls fakeControls;
 
+// The message box operation of the fake controls: records the box and
+// answers it from the script (a box with the single button OK is confirmed).
+int FakeMessageBox(WindowHandle owner, const char16_t* text, const char16_t* caption, uint32_t type);
+
+// Empties fakeControls: no dialogs, no scripted answers, nothing recorded.
+void ResetFakeControlsRecord();
+
+// Runs the name box `box`, already created, through the input box's logic
+// with the next scripted answer: types the answer's text, then `press`
+// presses its button; records the box and returns how it ended.
+int AnswerFakeNameBox(WindowHandle owner, WindowHandle box, InputDialogParam* param,
+                      void (*press)(WindowHandle box, int button));
+
 // Resets fakeControls and installs its table into controlOps.
 void UseFakeControls();
 

@@ -1,0 +1,373 @@
+// Drives the real Linux program from outside, through the X server only:
+// the tray icon in an XEmbed tray host (trayer) and, without a host, its
+// stand-in window; the configuration dialog through the name box, keys in
+// both planes, a gap and a delta, Apply, Rename, Delete and Esc, with the
+// file on disk after each step byte for byte what the Windows program
+// writes; the tray menu's choices; and Exit.
+#include <gtest/gtest.h>
+
+#include <QRect>
+
+#include <signal.h>
+
+#include <algorithm>
+#include <filesystem>
+#include <map>
+#include <string>
+#include <vector>
+
+#include "engine/key_names.h"
+#include "support/expected_ini.h"
+#include "support/shell_trace_model.h"
+#include "support/temp_dir.h"
+#include "ui/qt/dialog_template.h"
+#include "ui/qt/qt_dialog.h"
+#include "x_driver.h"
+
+namespace {
+
+const char kNoTrayMessage[] = "this desktop has no system tray";
+
+std::string Racing(bool applied) {
+  return IniSection("Racing", {{"B1  vk", "32"}, {"Y   gap", "25"}}, applied);
+}
+
+class LinuxShell : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    config = (dir.path() / "quorvane.ini").string();
+    errors = (dir.path() / "stderr.txt").string();
+    WriteFileBytes(config, IniFile(0, {Racing(false)}));
+  }
+
+  void TearDown() override {
+    Kill(program);
+    Kill(trayHost);
+  }
+
+  void Start() {
+    program = Spawn(QV_PROGRAM_PATH, {"--config", config, "--output=xtest"}, errors);
+    ASSERT_GT(program, 0);
+  }
+
+  void StartTrayHost() {
+    trayHost = Spawn("/usr/bin/trayer",
+                     {"--edge", "top", "--align", "left", "--widthtype", "pixel", "--width", "96", "--heighttype",
+                      "pixel", "--height", "32", "--SetDockType", "false", "--SetPartialStrut", "false"},
+                     (dir.path() / "trayer.txt").string());
+    ASSERT_GT(trayHost, 0);
+    ASSERT_TRUE(WaitUntil([] { return !WindowsOfClass("panel").empty(); })) << "trayer's panel did not appear";
+  }
+
+  std::string Errors() const { return ReadFileBytes(errors); }
+  std::string IniBytes() const { return ReadFileBytes(config); }
+
+  // Waits until the file holds `expected`; on a timeout the comparison shows the difference.
+  void ExpectFile(const std::string& expected) {
+    WaitUntil([&] { return IniBytes() == expected; }, 5000);
+    EXPECT_EQ(IniBytes(), expected);
+  }
+
+  // The rectangle of a control of the configuration dialog, as the program
+  // lays it out from the same template and font.
+  QRect ControlRect(int id) {
+    const DialogTemplate* t = FindDialogTemplate(129);
+    const DialogBaseUnits units = BaseUnitsOf(DialogFont(*t));
+    for (int i = 0; i < t->controlCount; ++i) {
+      const DialogControlTemplate& c = t->controls[i];
+      if (c.id == id) {
+        QRect r = DialogUnitsToPixels(units, c.x, c.y, c.width, c.height);
+        // A drop-down list's template height is that of its open list.
+        if (c.kind == DialogControlKind::List) r.setHeight(DialogUnitsToPixels(units, 0, 0, 0, 12).height());
+        return r;
+      }
+    }
+    ADD_FAILURE() << "no control " << id;
+    return QRect();
+  }
+
+  unsigned long OpenDialog(int x, int y) {
+    ClickAt(0, x, y);
+    unsigned long dialog = FindShownWindow("Config");
+    EXPECT_NE(dialog, 0u) << "the Config dialog did not open";
+    // The boxes the dialog opens are the program's windows that are new.
+    programWindows = MappedTopLevelsOfClass("quorvane");
+    return dialog;
+  }
+
+  void Press(unsigned long dialog, int id) {
+    QRect r = ControlRect(id);
+    ClickAt(dialog, r.center().x(), r.center().y());
+  }
+
+  void ClickRadio(unsigned long dialog, int id) {
+    QRect r = ControlRect(id);
+    ClickAt(dialog, r.x() + 6, r.center().y());
+  }
+
+  // Opens the list, moves to item `position` and takes it, as a user does.
+  void Choose(unsigned long dialog, int id, int position) {
+    QRect r = ControlRect(id);
+    const std::vector<unsigned long> before = MappedTopLevelsOfClass("quorvane");
+    ClickAt(dialog, r.center().x(), r.center().y());
+    unsigned long popup = WaitForNewWindow(before);
+    ASSERT_NE(popup, 0u) << "list " << id << " did not open";
+    PressKeys("Home");
+    PressKeyTimes("Down", position);
+    PressKeys("Return");
+    ASSERT_TRUE(WaitUntilGone(popup)) << "list " << id << " stayed open";
+  }
+
+  void ChooseKey(unsigned long dialog, int id, int32_t vk) {
+    int row = FindKeyName(vk);
+    ASSERT_GE(row, 0) << vk;
+    ASSERT_NO_FATAL_FAILURE(Choose(dialog, id, row));
+  }
+
+  // Waits for a new message box, confirms it with Enter and waits until it has gone.
+  void Confirm() {
+    unsigned long box = WaitForNewWindow(programWindows);
+    ASSERT_NE(box, 0u) << "no message box";
+    Focus(box);
+    PressKeys("Return");
+    ASSERT_TRUE(WaitUntilGone(box)) << "the message box stayed";
+  }
+
+  // A mapped window of the program that is not among `before`, or 0.
+  static unsigned long WaitForNewWindow(const std::vector<unsigned long>& before) {
+    unsigned long found = 0;
+    WaitUntil([&] {
+      for (unsigned long id : MappedTopLevelsOfClass("quorvane"))
+        if (std::find(before.begin(), before.end(), id) == before.end()) found = id;
+      return found != 0;
+    });
+    return found;
+  }
+
+  static bool WaitUntilGone(unsigned long window) {
+    return WaitUntil([&] {
+      std::vector<unsigned long> shown = MappedTopLevelsOfClass("quorvane");
+      return std::find(shown.begin(), shown.end(), window) == shown.end();
+    });
+  }
+
+  // Waits for the name box, types `name` over its text and presses Enter.
+  void AnswerNameBox(const std::string& name) {
+    unsigned long box = FindShownWindow("Input");
+    ASSERT_NE(box, 0u) << "the name box did not open";
+    Focus(box);
+    PressKeys("ctrl+a");
+    TypeText(name);
+    PressKeys("Return");
+    ASSERT_TRUE(WaitUntil([&] { return ShownWindows("Input").empty(); })) << "the name box stayed";
+  }
+
+  void CloseWithEsc(unsigned long dialog) {
+    Focus(dialog);
+    PressKeys("Escape");
+    ASSERT_TRUE(WaitUntil([] { return ShownWindows("Config").empty(); })) << "Esc did not close the dialog";
+  }
+
+  // A right click on the icon at (x, y), then the menu item of this access key.
+  void ChooseFromMenu(int x, int y, const std::string& key) {
+    const std::vector<unsigned long> before = MappedTopLevelsOfClass("quorvane");
+    ClickAt(0, x, y, 3);
+    unsigned long menu = WaitForNewWindow(before);
+    ASSERT_NE(menu, 0u) << "the tray menu did not open";
+    PressKeys(key);
+    ASSERT_TRUE(WaitUntilGone(menu)) << "the tray menu stayed open";
+  }
+
+  TempDir dir;
+  std::string config, errors;
+  pid_t program = -1;
+  pid_t trayHost = -1;
+  std::vector<unsigned long> programWindows;
+};
+
+// With a tray host the icon is embedded in the host's panel, and clicks on
+// it reach the program.
+TEST_F(LinuxShell, TheIconSitsInTheTrayHostAndAnswersBothButtons) {
+  ASSERT_NO_FATAL_FAILURE(StartTrayHost());
+  ASSERT_NO_FATAL_FAILURE(Start());
+  WindowPlace icon;
+  ASSERT_TRUE(WaitUntil([&] {
+    for (const WindowPlace& p : WindowsOfClass("quorvane"))
+      if (p.width <= 48 && p.height <= 48 && p.width > 1) icon = p;
+    return icon.id != 0;
+  })) << "no tray icon window";
+  const std::string tree = Capture("xwininfo -children -id " + std::to_string(icon.id));
+  const std::string root = Capture("xwininfo -root | grep 'Window id'");
+  EXPECT_EQ(tree.find("Parent window id: " + root.substr(root.find("0x"), root.find(' ', root.find("0x")) - root.find("0x"))),
+            std::string::npos)
+      << "the icon is not embedded in the host:\n" << tree;
+  EXPECT_TRUE(ShownWindows("Quorvane").size() <= 2u);
+  EXPECT_EQ(Errors().find(kNoTrayMessage), std::string::npos) << Errors();
+
+  const int x = icon.x + icon.width / 2, y = icon.y + icon.height / 2;
+  unsigned long dialog = OpenDialog(x, y);
+  ASSERT_NE(dialog, 0u);
+  ASSERT_NO_FATAL_FAILURE(CloseWithEsc(dialog));
+  // The icon comes back after the dialog.
+  ASSERT_TRUE(WaitUntil([&] {
+    for (const WindowPlace& p : WindowsOfClass("quorvane"))
+      if (p.width <= 48 && p.height <= 48 && p.width > 1) return true;
+    return false;
+  }));
+  Pause(300);
+  ASSERT_NO_FATAL_FAILURE(ChooseFromMenu(x, y, "e"));
+  EXPECT_EQ(WaitForExit(program), 0) << "Exit from the menu did not end the program with 0";
+  program = -1;
+  ExpectFile(IniFile(0, {Racing(false)}));
+}
+
+// Without a tray host a window titled "Quorvane" stands in for the icon,
+// and the program says so once.
+TEST_F(LinuxShell, WithoutATrayHostAStandInWindowServes) {
+  ASSERT_NO_FATAL_FAILURE(Start());
+  ASSERT_NE(FindShownWindow("Quorvane"), 0u) << "no stand-in window";
+  const std::string errorsText = Errors();
+  const size_t first = errorsText.find(kNoTrayMessage);
+  EXPECT_NE(first, std::string::npos) << errorsText;
+  EXPECT_EQ(errorsText.find(kNoTrayMessage, first + 1), std::string::npos) << "said more than once";
+
+  unsigned long dialog = OpenDialog(16, 16);
+  ASSERT_NE(dialog, 0u);
+  EXPECT_TRUE(ShownWindows("Quorvane").empty()) << "the stand-in stays while the dialog is open";
+  ASSERT_NO_FATAL_FAILURE(CloseWithEsc(dialog));
+  ASSERT_NE(FindShownWindow("Quorvane"), 0u) << "the stand-in did not come back";
+  Pause(300);
+  ASSERT_NO_FATAL_FAILURE(ChooseFromMenu(16, 16, "e"));
+  EXPECT_EQ(WaitForExit(program), 0);
+  program = -1;
+}
+
+TEST_F(LinuxShell, DialogStepsWriteTheFileTheWindowsProgramWrites) {
+  ASSERT_NO_FATAL_FAILURE(Start());
+  ASSERT_NE(FindShownWindow("Quorvane"), 0u);
+  unsigned long dialog = OpenDialog(16, 16);
+  ASSERT_NE(dialog, 0u);
+  // Opening the dialog, and its ticks, leave the file's content as it was.
+  ExpectFile(IniFile(0, {Racing(false)}));
+
+  Press(dialog, 1004);
+  ASSERT_NO_FATAL_FAILURE(AnswerNameBox("Fighter"));
+  ASSERT_NO_FATAL_FAILURE(Confirm());
+  const std::string racing = Racing(true);
+  ExpectFile(IniFile(1, {racing, IniSection("Fighter", {}, false)}));
+
+  ASSERT_NO_FATAL_FAILURE(ChooseKey(dialog, 1008, 37));      // X-, normal plane
+  ASSERT_NO_FATAL_FAILURE(ChooseKey(dialog, 1013, 32));      // button 1, normal plane
+  ClickRadio(dialog, 1086);
+  ASSERT_NO_FATAL_FAILURE(ChooseKey(dialog, 1014, 13));      // button 2, swapped plane
+  ASSERT_NO_FATAL_FAILURE(ChooseKey(dialog, 1105, 0x8004));  // R+, swapped plane
+  ClickRadio(dialog, 1085);
+  ASSERT_NO_FATAL_FAILURE(Choose(dialog, 1121, 40));  // Y gap 40 %
+  ASSERT_NO_FATAL_FAILURE(Choose(dialog, 1130, 24));  // rate 25
+  Press(dialog, 1052);
+  ASSERT_NO_FATAL_FAILURE(Confirm());
+  const std::map<std::string, std::string> edits = {
+      {"X-  vk", "37"}, {"B1  vk", "32"}, {"B2  swapped vk", "13"}, {"R+  swapped vk", "32772"},
+      {"Y   gap", "40"}, {"deltaRateAxis", "25"}};
+  ExpectFile(IniFile(1, {racing, IniSection("Fighter", edits, true)}));
+
+  Press(dialog, 1007);
+  ASSERT_NO_FATAL_FAILURE(AnswerNameBox("Fighter Two"));
+  ASSERT_NO_FATAL_FAILURE(Confirm());
+  ASSERT_NO_FATAL_FAILURE(CloseWithEsc(dialog));
+  const std::string renamed = IniFile(1, {racing, IniSection("Fighter Two", edits, true)});
+  ExpectFile(renamed);
+
+  // The dialog opens on the active configuration; Delete removes it.
+  ASSERT_NE(FindShownWindow("Quorvane"), 0u);
+  dialog = OpenDialog(16, 16);
+  ASSERT_NE(dialog, 0u);
+  ExpectFile(renamed);
+  Press(dialog, 1005);
+  ASSERT_NO_FATAL_FAILURE(Confirm());  // "Delete?"
+  ASSERT_NO_FATAL_FAILURE(Confirm());  // "Delete finished."
+  ASSERT_NO_FATAL_FAILURE(CloseWithEsc(dialog));
+  ExpectFile(IniFile(-1, {racing}));
+
+  // The menu's choices: the first configuration, then the same one again,
+  // which leaves none active.
+  ASSERT_NE(FindShownWindow("Quorvane"), 0u);
+  Pause(300);
+  ASSERT_NO_FATAL_FAILURE(ChooseFromMenu(16, 16, "1"));
+  ExpectFile(IniFile(0, {racing}));
+  Pause(300);
+  ASSERT_NO_FATAL_FAILURE(ChooseFromMenu(16, 16, "1"));
+  ExpectFile(IniFile(-1, {racing}));
+  Pause(300);
+  ASSERT_NO_FATAL_FAILURE(ChooseFromMenu(16, 16, "e"));
+  EXPECT_EQ(WaitForExit(program), 0);
+  program = -1;
+}
+
+// SIGTERM while the dialog is open ends the program cleanly: the stop
+// sequence runs, the file keeps what was applied, and the exit code is 0.
+TEST_F(LinuxShell, AStopSignalWhileTheDialogIsOpenEndsTheProgram) {
+  WriteFileBytes(config + ".log", "");
+  ASSERT_NO_FATAL_FAILURE(Start());
+  ASSERT_NE(FindShownWindow("Quorvane"), 0u);
+  unsigned long dialog = OpenDialog(16, 16);
+  ASSERT_NE(dialog, 0u);
+  ASSERT_NO_FATAL_FAILURE(ChooseKey(dialog, 1008, 37));  // not applied
+  kill(program, SIGTERM);
+  EXPECT_EQ(WaitForExit(program), 0);
+  program = -1;
+  ExpectFile(IniFile(0, {Racing(false)}));
+  const std::string log = ReadFileBytes(config + ".log");
+  EXPECT_NE(log.find("^^^^^^^^^^^^^^^^ Log End(WM_DESTROY) ^^^^^^^^^^^^^^^^"), std::string::npos) << log;
+}
+
+// The steps of the Windows shell's end-to-end test, with the same file and
+// the same trace, line by line.
+TEST_F(LinuxShell, MenuDialogAboutAndExitTraceAsTheWindowsProgram) {
+  using shell_trace::ConfigFile;
+  WriteFileBytes(config, ConfigFile(0));
+  WriteFileBytes(config + ".log", "");
+  ASSERT_NO_FATAL_FAILURE(Start());
+  ASSERT_NE(FindShownWindow("Quorvane"), 0u);
+  ExpectFile(ConfigFile(0));
+
+  Pause(300);
+  ASSERT_NO_FATAL_FAILURE(ChooseFromMenu(16, 16, "2"));
+  ExpectFile(ConfigFile(1));
+  Pause(300);
+  ASSERT_NO_FATAL_FAILURE(ChooseFromMenu(16, 16, "2"));
+  ExpectFile(ConfigFile(-1));
+  Pause(300);
+  ASSERT_NO_FATAL_FAILURE(ChooseFromMenu(16, 16, "1"));
+  ExpectFile(ConfigFile(0));
+
+  unsigned long dialog = OpenDialog(16, 16);
+  ASSERT_NE(dialog, 0u);
+  ASSERT_NO_FATAL_FAILURE(CloseWithEsc(dialog));
+  ExpectFile(ConfigFile(0));
+
+  ASSERT_NE(FindShownWindow("Quorvane"), 0u);
+  Pause(300);
+  ASSERT_NO_FATAL_FAILURE(ChooseFromMenu(16, 16, "c"));
+  dialog = FindShownWindow("Config");
+  ASSERT_NE(dialog, 0u) << "Config in the menu did not open the dialog";
+  ASSERT_NO_FATAL_FAILURE(CloseWithEsc(dialog));
+
+  ASSERT_NE(FindShownWindow("Quorvane"), 0u);
+  Pause(300);
+  ASSERT_NO_FATAL_FAILURE(ChooseFromMenu(16, 16, "a"));
+  unsigned long about = FindShownWindow("About Quorvane");
+  ASSERT_NE(about, 0u) << "About in the menu did not open the About box";
+  Focus(about);
+  PressKeys("Escape");
+  ASSERT_TRUE(WaitUntil([] { return ShownWindows("About Quorvane").empty(); })) << "Esc did not close the About box";
+
+  Pause(300);
+  ASSERT_NO_FATAL_FAILURE(ChooseFromMenu(16, 16, "e"));
+  EXPECT_EQ(WaitForExit(program), 0);
+  program = -1;
+  ExpectFile(ConfigFile(0));
+  shell_trace::ExpectLogOfTheRun(ReadFileBytes(config + ".log"));
+}
+
+}  // namespace
