@@ -7,9 +7,7 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
-#include <map>
 #include <string>
-#include <vector>
 
 #include "support/temp_dir.h"
 
@@ -44,14 +42,6 @@ inline void TapKey(BYTE vk) {
   KeyEvent(vk);
   KeyEvent(vk, KEYEVENTF_KEYUP);
 }
-
-// One section as the program writes it: every key in order, the defaults
-// of a new configuration with `changes` over them; with appliedDeltas the
-// delta values are 1, as after the dialog applied it once.
-std::string IniSection(const std::string& name, const std::map<std::string, std::string>& changes = {},
-                       bool appliedDeltas = false);
-// A whole file: the version, the selection and the sections.
-std::string IniFile(int selected, const std::vector<std::string>& sections);
 
 // A test that runs quorvane.exe from a temporary folder, where the test
 // puts the configuration file and the log beside it first.

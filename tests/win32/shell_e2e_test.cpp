@@ -9,12 +9,12 @@
 #include <algorithm>
 #include <cstdio>
 #include <filesystem>
-#include <map>
 #include <string>
 #include <vector>
 
 #include "app/app_test_support.h"
 #include "program_driver.h"
+#include "support/expected_ini.h"
 #include "support/shell_trace_model.h"
 #include "support/temp_dir.h"
 
