@@ -71,24 +71,27 @@ fuzz() {
   local target status=0 ran=0
   for target in build/fuzz/fuzz/*_fuzz; do
     [ -x "$target" ] || continue
-    local name corpus seconds out executions
+    local name corpus seconds logs executions log
     name=$(basename "$target" _fuzz)
-    corpus="build/fuzz/corpus-$name"
+    corpus="$root/build/fuzz/corpus-$name"
+    logs="$root/build/fuzz/logs-$name"
     seconds=$(fuzz_seconds "$name")
-    out="build/fuzz/$name.out"
-    rm -rf "$corpus" && mkdir -p "$corpus"
+    rm -rf "$corpus" "$logs" && mkdir -p "$corpus" "$logs"
     cp fuzz/corpus/"$name"/* "$corpus"/ 2>/dev/null || true
-    echo "fuzzing ${name}_fuzz for $seconds s over $jobs cores"
-    local shown=5
-    if ! "$target" -fork="$jobs" -max_total_time="$seconds" -timeout=10 -rss_limit_mb=2048 \
-      -artifact_prefix=build/fuzz/ "$corpus" >"$out" 2>&1; then
+    echo "fuzzing ${name}_fuzz for $seconds s on $jobs cores"
+    # One fuzzing process per core for the whole time, sharing the corpus
+    # folder. The fork mode restarts its workers with jobs of 1, 2, 3 ...
+    # seconds, each loading the corpus anew, which in a run this short costs
+    # a third of the executions. Each process writes fuzz-<n>.log.
+    if ! (cd "$logs" && "$root/$target" -jobs="$jobs" -workers="$jobs" -max_total_time="$seconds" -timeout=10 \
+      -rss_limit_mb=2048 -artifact_prefix="$root/build/fuzz/" "$corpus" >"$logs/parent.out" 2>&1); then
       status=1
-      shown=60  # the crash report and the input that caused it
+      for log in "$logs"/fuzz-*.log; do
+        grep -aqE 'ERROR|deadly signal|SUMMARY' "$log" && tail -n 60 "$log"  # the crash report and its input
+      done
     fi
-    # The fork mode's progress lines start with "#<executions>:".
-    executions=$(grep -aoE '^#[0-9]+:' "$out" | tail -n 1 | tr -d '#:')
-    tail -n "$shown" "$out"
-    echo "fuzz ${name}_fuzz: ${executions:-0} executions in $seconds s over $jobs cores"
+    executions=$(cat "$logs"/fuzz-*.log 2>/dev/null | grep -aoE '^Done [0-9]+ runs' | awk '{s+=$2} END {print s+0}')
+    echo "fuzz ${name}_fuzz: $executions executions in $seconds s on $jobs cores"
     ran=$((ran + 1))
   done
   if [ "$ran" -eq 0 ]; then echo "fuzz: no fuzz target was built" >&2; return 1; fi

@@ -170,6 +170,10 @@ TEST_F(ShellEndToEnd, AFileNotReadWholeIsKeptAsBakBeforeTheFirstSave) {
     WriteFileBytes(Log(), "");
     std::filesystem::remove(bak);
     ASSERT_NO_FATAL_FAILURE(Start());
+    // The window answers messages sent to it while its creation still waits
+    // on the tray, before the start's own save: the end of the creation is
+    // what the log shows last.
+    ASSERT_TRUE(WaitFor([&] { return ReadFileBytes(Log()).find("[WM_CREATE] End") != std::string::npos; }));
     if (c.menuKey != 0) {
       EXPECT_FALSE(std::filesystem::exists(bak)) << "copied before any save";
       ASSERT_NO_FATAL_FAILURE(ChooseFromTrayMenu(c.menuKey));

@@ -10,6 +10,6 @@ int RunHeadless() {
     RunDueTimers();
     WaitForWork(MillisecondsToNextWork());
   }
-  ShellDestroy();
+  ShellStop();
   return 0;
 }

@@ -76,13 +76,13 @@ class Shell : public QObject {
 
   void Start() { work.start(MillisecondsToNextWork()); }
 
-  // Exit: the stop sequence first, then the loop ends (WM_DESTROY, then the
-  // quit message).
+  // Exit: the stop sequence first (an open dialog is ended without saving,
+  // then WM_DESTROY's steps), then the loop ends (the quit message).
   void Exit() {
     if (exiting) return;
     exiting = true;
     work.stop();
-    ShellDestroy();
+    ShellStop();
     QApplication::exit(0);
   }
 

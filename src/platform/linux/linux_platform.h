@@ -7,7 +7,7 @@
 //     if (PumpLinuxEvents()) ShellJoyDevicesChanged();
 //     RunDueTimers();                      the polling tick, every 10 ms
 //     WaitForWork(MillisecondsToNextWork());
-//   ShellDestroy(); StopLinuxPlatform();
+//   ShellStop(); StopLinuxPlatform();
 //
 // A loop that waits elsewhere (Qt's event loop) calls the same three
 // functions from a timer of its own, at most MillisecondsToNextWork() apart,
@@ -46,7 +46,7 @@ struct LinuxPlatformOptions {
 bool StartLinuxPlatform(const LinuxPlatformOptions& options, std::string& message);
 
 // Closes the output device, the X display and SDL. Held keys must have been
-// released before (ShellDestroy does).
+// released before (ShellStop does).
 void StopLinuxPlatform();
 
 // The output chosen by StartLinuxPlatform.
