@@ -62,6 +62,14 @@ void ShellBeforeConfigDialog() {
   ForgetTestText();
 }
 
+bool ShellRunConfigDialog(void (*runDialog)()) {
+  if (!ShellHideTrayIconForDialog()) return false;
+  ShellBeforeConfigDialog();
+  runDialog();
+  ShellShowTrayIcon();
+  return true;
+}
+
 void ShellJoyDevicesChanged() {
   WriteLog(u"[WM_DEVICECHANGE] RefreshJoyDevices()");
   // The rebuild releases every held key before it drops the old records.

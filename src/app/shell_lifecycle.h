@@ -23,6 +23,12 @@ void ShellStop();
 // released first, and its Test box is written on its first tick.
 void ShellBeforeConfigDialog();
 
+// A left click on the tray icon (or Config in the menu): the icon goes away
+// while `runDialog` runs the configuration dialog modally, and comes back
+// when it ends, unless the program stopped meanwhile. A refused removal
+// opens nothing, so a second dialog can never start; returns false then.
+bool ShellRunConfigDialog(void (*runDialog)());
+
 // The set of joysticks changed (one was plugged in or pulled out): traces
 // "[WM_DEVICECHANGE] RefreshJoyDevices()", releases the keys the mapping
 // holds and rebuilds the joystick table, as when the dialog opens, so a

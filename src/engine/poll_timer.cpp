@@ -95,6 +95,13 @@ int32_t CombineSwapState(int32_t swap, int32_t slot) {
 // swap key.
 bool HasSwapKey(const MapperConfig& config) { return config.swapKey >= 0 && config.swapKey < kMappingIdCount; }
 
+// The active configuration is in force, and outside the dialog every
+// always-valid one too.
+bool IsInForce(size_t k, bool dialogOpen) {
+  const bool isActive = mapperConfigListIndex >= 0 && k == static_cast<size_t>(mapperConfigListIndex);
+  return isActive || (!dialogOpen && mapperConfigList[k].alwaysValid != 0);
+}
+
 // Fills inForce with the configurations in force, in list order, and
 // returns the tick's swap state.
 int32_t GatherConfigurationsInForce(bool dialogOpen) {
@@ -103,8 +110,7 @@ int32_t GatherConfigurationsInForce(bool dialogOpen) {
   const size_t size = mapperConfigList.size();
   for (size_t k = 0; k < size; ++k) {
     const MapperConfig& config = mapperConfigList[k];
-    bool isActive = mapperConfigListIndex >= 0 && k == static_cast<size_t>(mapperConfigListIndex);
-    if (!((!dialogOpen && config.alwaysValid != 0) || isActive)) continue;
+    if (!IsInForce(k, dialogOpen)) continue;
     inForce.push_back(static_cast<int32_t>(k));
     if (!HasSwapKey(config)) continue;
     int32_t i = DeviceIndex(config.joypadId);
@@ -237,10 +243,9 @@ void ReleaseKeysOutOfForce(bool dialogOpen) {
   for (size_t k = 0; k < size; ++k) {
     const int32_t pressedThrough = PressDevice(k);
     if (pressedThrough < 0) continue;
-    const MapperConfig& config = mapperConfigList[k];
-    const bool isActive = mapperConfigListIndex >= 0 && k == static_cast<size_t>(mapperConfigListIndex);
-    const bool sending = !dialogOpen && (config.alwaysValid != 0 || isActive) &&
-                         DeviceIndex(config.joypadId) == pressedThrough &&
+    // In the dialog nothing sends, so every press is let go.
+    const bool sending = !dialogOpen && IsInForce(k, false) &&
+                         DeviceIndex(mapperConfigList[k].joypadId) == pressedThrough &&
                          (participation[pressedThrough] & kTakesPart) != 0;
     if (!sending) ReleaseConfigPresses(k, releaseText);
   }

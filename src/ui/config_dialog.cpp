@@ -50,20 +50,6 @@ void ShowMessage(WindowHandle dialog, const char16_t* text, uint32_t type = kMbO
   controlOps->ShowMessageBox(dialog, text, szTitle, type);
 }
 
-// The texts "first" to "last", for the number lists.
-struct NumberTexts {
-  std::u16string text[kDeltaItemCount];
-  const char16_t* pointers[kDeltaItemCount];
-  size_t count = 0;
-
-  NumberTexts(int first, int last) {
-    for (int value = first; value <= last && count < kDeltaItemCount; ++value, ++count) {
-      AppendDecimal(text[count], value);
-      pointers[count] = text[count].c_str();
-    }
-  }
-};
-
 // What the check box shows for a stored setting: a value the box has no
 // state for shows as unchecked, which is also what the engine makes of it
 // (it extends a key only for 1, and reads the slots' own flags only for 2).
@@ -270,6 +256,7 @@ void Config_FillLists(WindowHandle dialog) {
 
   Config_FillMappingPlane(dialog);
 
+  static_assert(static_cast<size_t>(kDeltaItemCount) <= NumberTexts::kCapacity, "the mouse-move texts fit");
   const NumberTexts deltas(1, kDeltaItemCount);
   for (const DeltaControl& delta : deltaControls) controlOps->ListFill(dialog, delta.listId, deltas.pointers, deltas.count);
 }

@@ -94,6 +94,13 @@ void Config_RefreshExBoxes(WindowHandle window) {
   for (const MappingControl& row : mappingControls) controlOps->Enable(window, row.exBoxId, enabled);
 }
 
+NumberTexts::NumberTexts(int first, int last) {
+  for (int value = first; value <= last && count < kCapacity; ++value, ++count) {
+    AppendDecimal(text[count], value);
+    pointers[count] = text[count].c_str();
+  }
+}
+
 void Config_FillMappingPlane(WindowHandle window) {
   static const struct KeyTexts {
     const char16_t* names[kKeyNameCount];
@@ -105,13 +112,9 @@ void Config_FillMappingPlane(WindowHandle window) {
     controlOps->ListFill(window, row.keyComboId, keys.names, kKeyNameCount);
   }
 
-  std::u16string gapTexts[kGapItemCount];
-  const char16_t* gaps[kGapItemCount];
-  for (int value = 0; value < kGapItemCount; ++value) {
-    AppendDecimal(gapTexts[value], value);
-    gaps[value] = gapTexts[value].c_str();
-  }
-  for (const GapControl& row : gapControls) controlOps->ListFill(window, row.comboId, gaps, kGapItemCount);
+  static_assert(static_cast<size_t>(kGapItemCount) <= NumberTexts::kCapacity, "the gap texts fit");
+  const NumberTexts gaps(0, kGapItemCount - 1);
+  for (const GapControl& row : gapControls) controlOps->ListFill(window, row.comboId, gaps.pointers, gaps.count);
 }
 
 void Config_ResetMappingPlane(WindowHandle window) {

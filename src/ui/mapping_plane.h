@@ -2,12 +2,26 @@
 // The mapping plane of the configuration dialog: the 28 slot rows (a key list
 // and an "Ex" box each), the Normal and Swapped buttons that choose which of
 // a configuration's two planes the rows show, and the four threshold gaps.
+#include <cstddef>
+#include <string>
+
 #include "config/mapper_config.h"
 #include "platform/handles.h"
 
 constexpr int kNormalRadioId = 1085;
 constexpr int kSwappedRadioId = 1086;
 constexpr int kGapItemCount = 100;  // gap lists hold "0" to "99"
+
+// The decimal texts "first" to "last" of a number list (the gaps here, the
+// mouse-move values of the dialog), ready for ListFill; at most 100 of them.
+struct NumberTexts {
+  static constexpr size_t kCapacity = 100;
+  std::u16string text[kCapacity];
+  const char16_t* pointers[kCapacity];
+  size_t count = 0;
+
+  NumberTexts(int first, int last);
+};
 
 struct MappingControl {
   int labelId;

@@ -16,6 +16,7 @@
 
 #include "app/linux/qt_tray.h"
 #include "app/shell_lifecycle.h"
+#include "app/tray_icon.h"
 #include "app/tray_menu.h"
 #include "base/shell_state.h"
 #include "config/mapper_config.h"
@@ -30,15 +31,6 @@
 namespace {
 
 void ShowTestText(WindowHandle dialog, const char16_t* text) { QtControlOps()->SetText(dialog, kTestEditId, text); }
-
-// Left click: the configuration dialog, while the icon is away. A failed
-// removal opens nothing, so a second dialog can never start.
-void RunConfigDialogFromTray() {
-  if (!trayOps->Notify(TrayAction::Delete, szTip)) return;
-  ShellBeforeConfigDialog();
-  RunConfigDialog();
-  trayOps->Notify(TrayAction::Add, szTip);
-}
 
 // Right click: the menu of the menu model at the cursor; returns the chosen
 // command, 0 when the menu was dismissed.
@@ -65,7 +57,7 @@ uint32_t RunMenu(const std::vector<TrayMenuItem>& items) {
 class Shell : public QObject {
  public:
   explicit Shell(QtTray& tray) {
-    connect(&tray, &QtTray::LeftClicked, this, [] { RunConfigDialogFromTray(); }, Qt::QueuedConnection);
+    connect(&tray, &QtTray::LeftClicked, this, [] { ShellRunConfigDialog(RunConfigDialog); }, Qt::QueuedConnection);
     connect(&tray, &QtTray::RightClicked, this, [this] { RunTrayMenu(); }, Qt::QueuedConnection);
     work.setSingleShot(true);
     work.setTimerType(Qt::PreciseTimer);
@@ -104,7 +96,7 @@ class Shell : public QObject {
     const size_t configCount = mapperConfigList.size();
     switch (ApplyTrayMenuCommand(RunMenu(items), configCount)) {
       case TrayMenuFollowUp::OpenConfigDialog:
-        RunConfigDialogFromTray();
+        ShellRunConfigDialog(RunConfigDialog);
         break;
       case TrayMenuFollowUp::About:
         RunAboutBox(nullptr);
@@ -142,7 +134,8 @@ int RunTrayShell(int argc, char** argv) {
 
   Shell shell(tray);
   ShellCreate();
-  trayOps->Notify(TrayAction::Add, szTip);
+  // Retried on a timer while the tray host refuses the icon.
+  ShellShowTrayIcon();
   shell.Start();
   const int code = QApplication::exec();
   trayOps->Notify(TrayAction::Delete, szTip);

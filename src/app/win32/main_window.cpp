@@ -16,16 +16,7 @@ HINSTANCE hInst = nullptr;
 
 namespace {
 
-// Left click: the configuration dialog, while the icon is away. A failed
-// removal opens nothing, so a second dialog can never start.
-bool RunConfigDialogFromTray() {
-  if (!ShellHideTrayIconForDialog()) return false;
-  ShellBeforeConfigDialog();
-  DialogBoxParamW(hInst, MAKEINTRESOURCEW(IDD_CONFIG), nullptr, ConfigDialogProc, 0);
-  // Not after the window went away while the dialog was open.
-  ShellShowTrayIcon();
-  return true;
-}
+void RunConfigDialog() { DialogBoxParamW(hInst, MAKEINTRESOURCEW(IDD_CONFIG), nullptr, ConfigDialogProc, 0); }
 
 // Explorer sends this to every top-level window when it creates the taskbar
 // (after a restart, or late at logon); the icons it had are gone then.
@@ -93,7 +84,7 @@ LRESULT CALLBACK WndProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam
     case kTrayCallbackMessage:
       if (wParam != 0) break;
       if (lParam == WM_LBUTTONUP) {
-        if (RunConfigDialogFromTray()) return 0;
+        if (ShellRunConfigDialog(RunConfigDialog)) return 0;
         break;
       }
       if (lParam == WM_RBUTTONUP) {

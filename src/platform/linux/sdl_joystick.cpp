@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "platform/linux/linux_parts.h"
+#include "text/text.h"
 #include "text/utf.h"
 
 namespace {
@@ -123,11 +124,8 @@ uint32_t SdlGetDevCaps(uint32_t id, JoyCaps* caps) {
   if (name != nullptr) {
     std::u16string text;
     Utf8ToUtf16(name, std::char_traits<char>::length(name), text);
-    size_t length = text.size() < 31 ? text.size() : 31;
-    // A surrogate pair is kept whole or not at all.
-    if (length == 31 && length < text.size() && text[30] >= 0xD800 && text[30] <= 0xDBFF) length = 30;
-    text.copy(caps->szPname, length);
-    caps->szPname[length] = 0;
+    // Cut to fit, a surrogate pair kept whole or not at all.
+    CopyText(caps->szPname, sizeof caps->szPname / sizeof caps->szPname[0], text.c_str());
   }
   caps->wXmax = caps->wYmax = caps->wZmax = caps->wRmax = caps->wUmax = caps->wVmax = 65535;
   caps->wPeriodMin = kMinimumTimerPeriodMs;

@@ -26,6 +26,8 @@ struct KeptControls {
   std::vector<std::pair<int, HWND>> controls;
 } kept;
 
+bool ById(const std::pair<int, HWND>& a, const std::pair<int, HWND>& b) { return a.first < b.first; }
+
 BOOL CALLBACK KeepControl(HWND control, LPARAM) {
   if (GetParent(control) == kept.dialog) kept.controls.emplace_back(GetDlgCtrlID(control), control);
   return TRUE;
@@ -33,8 +35,7 @@ BOOL CALLBACK KeepControl(HWND control, LPARAM) {
 
 HWND Item(WindowHandle dialog, int id) {
   if (Dialog(dialog) == kept.dialog && kept.dialog != nullptr) {
-    auto it = std::lower_bound(kept.controls.begin(), kept.controls.end(), std::make_pair(id, HWND()),
-                               [](const std::pair<int, HWND>& a, const std::pair<int, HWND>& b) { return a.first < b.first; });
+    auto it = std::lower_bound(kept.controls.begin(), kept.controls.end(), std::make_pair(id, HWND()), ById);
     if (it != kept.controls.end() && it->first == id) return it->second;
   }
   return GetDlgItem(Dialog(dialog), id);
@@ -145,8 +146,7 @@ void Win32KeepControls(HWND dialog) {
   kept.dialog = dialog;
   kept.controls.clear();
   EnumChildWindows(dialog, KeepControl, 0);
-  std::stable_sort(kept.controls.begin(), kept.controls.end(),
-            [](const std::pair<int, HWND>& a, const std::pair<int, HWND>& b) { return a.first < b.first; });
+  std::stable_sort(kept.controls.begin(), kept.controls.end(), ById);
 }
 
 void Win32ForgetControls(HWND dialog) {
