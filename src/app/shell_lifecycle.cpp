@@ -27,6 +27,9 @@ void ShellCreate() {
   // May rewrite the tip and ask the tray to show it; the icon does not exist
   // yet, so the tip reaches the tray when the entry adds the icon.
   RefreshMapperConfigs(false);
+  // A file that could not be read, or not read whole, is told once; the
+  // notification waits for the tray icon.
+  ShellTellFileNotices();
   WriteLog(u"[WM_CREATE] RefreshJoyDevices(false)");
   RefreshJoyDevices();
   WriteLog(u"[WM_CREATE] SetTimer(NULL, NULL, 1, Timer)");

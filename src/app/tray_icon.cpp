@@ -2,8 +2,10 @@
 
 #include "base/log.h"
 #include "base/shell_state.h"
+#include "config/file_notices.h"
 #include "platform/system.h"
 #include "platform/tray.h"
+#include "text/text.h"
 
 namespace {
 
@@ -11,6 +13,20 @@ bool awayForDialog = false;
 bool stopped = false;
 uint32_t retryTimer = 0;
 int attemptsLeft = 0;
+char16_t waitingNotice[kNoticeCapacity];
+
+// The icon is there: a notice that waited for it is shown now.
+void ShowWaitingNotice() {
+  if (waitingNotice[0] != 0 && trayOps->ShowNotification(szTitle, waitingNotice)) waitingNotice[0] = 0;
+}
+
+// Every success of an add ends the retries and shows what waited.
+void IconAdded() {
+  if (retryTimer != 0) systemOps->KillTimer(retryTimer);
+  retryTimer = 0;
+  attemptsLeft = 0;
+  ShowWaitingNotice();
+}
 
 void StopRetries() {
   if (retryTimer != 0) systemOps->KillTimer(retryTimer);
@@ -19,8 +35,12 @@ void StopRetries() {
 }
 
 void RetryTick(WindowHandle, uint32_t, uintptr_t, uint32_t) {
-  if (awayForDialog || stopped || trayOps->Notify(TrayAction::Add, szTip)) {
+  if (awayForDialog || stopped) {
     StopRetries();
+    return;
+  }
+  if (trayOps->Notify(TrayAction::Add, szTip)) {
+    IconAdded();
     return;
   }
   if (--attemptsLeft <= 0) {
@@ -40,7 +60,7 @@ void ShellShowTrayIcon() {
   if (stopped) return;
   awayForDialog = false;
   if (trayOps->Notify(TrayAction::Add, szTip)) {
-    StopRetries();
+    IconAdded();
     return;
   }
   WriteLog(u"[ShellShowTrayIcon()] The tray refused the icon: trying again on a timer");
@@ -59,7 +79,7 @@ void ShellTaskbarCreated() {
   if (awayForDialog || stopped) return;
   WriteLog(u"[TaskbarCreated] The icon is added again");
   if (AddOrModify()) {
-    StopRetries();
+    IconAdded();
     return;
   }
   attemptsLeft = kTrayAddAttempts;
@@ -71,7 +91,19 @@ void ShellStopTrayIcon() {
   StopRetries();
 }
 
+void ShellTellUser(const char16_t* text) {
+  if (trayOps->ShowNotification(szTitle, text)) return;
+  CopyText(waitingNotice, kNoticeCapacity, text);
+}
+
+void ShellTellFileNotices() {
+  char16_t notice[kNoticeCapacity];
+  if (TakeStartNotice(notice)) ShellTellUser(notice);
+  if (TakeSaveFailure(true, notice)) ShellTellUser(notice);
+}
+
 void ResetTrayIcon() {
+  waitingNotice[0] = 0;
   awayForDialog = false;
   stopped = false;
   retryTimer = 0;

@@ -26,5 +26,13 @@ void ShellTaskbarCreated();
 // The program stops: retries end and nothing adds the icon any more.
 void ShellStopTrayIcon();
 
-// Program start: icon wanted, no retry running.
+// Tells the user `text` outside the configuration dialog: a notification of
+// the tray icon, or, while there is no icon, when the icon is next added.
+void ShellTellUser(const char16_t* text);
+
+// Tells what the configuration file's last load found (not readable, not read
+// whole) and a save that failed since the last telling, if any.
+void ShellTellFileNotices();
+
+// Program start: icon wanted, no retry running, nothing waiting to be told.
 void ResetTrayIcon();

@@ -1,5 +1,6 @@
 #include "app/tray_menu.h"
 
+#include "app/tray_icon.h"
 #include "config/config_refresh.h"
 #include "config/mapper_config.h"
 #include "text/text.h"
@@ -23,6 +24,9 @@ TrayMenuItem MakeItem(TrayMenuItemKind kind, size_t position, const char16_t* te
 }  // namespace
 
 void BuildTrayMenu(std::vector<TrayMenuItem>& items) {
+  // The menu lists what the file holds: an edit by hand since the program
+  // last read or wrote it is read first, so a choice saves that.
+  RefreshMapperConfigsIfChanged();
   items.clear();
   const size_t n = mapperConfigList.size();
   for (size_t i = 0; i < n; ++i) {
@@ -53,6 +57,7 @@ TrayMenuFollowUp ApplyTrayMenuCommand(uint32_t command, size_t configCount) {
   if (k < configCount) {
     const int index = static_cast<int>(k);
     ChangeMapperConfigListIndex(index == mapperConfigListIndex ? -1 : index);
+    ShellTellFileNotices();
     return TrayMenuFollowUp::None;
   }
   if (k == configCount + kConfigOffset) return TrayMenuFollowUp::OpenConfigDialog;

@@ -25,7 +25,9 @@ struct TrayMenuItem {
 // configuration dialog as a left click does, the About box, or Exit.
 enum class TrayMenuFollowUp { None, OpenConfigDialog, About, Exit };
 
-// Fills `items` for the current mapperConfigList and mapperConfigListIndex.
+// Fills `items` for the current mapperConfigList and mapperConfigListIndex,
+// after reloading the list when the file changed since it was last read or
+// written.
 // A configuration's text is "&", its marker, ":" and its name: the marker is
 // "*" for an always-valid one, else its number 1 to 9, and "0" from the
 // tenth on. The text is cut to the item buffer, never past it.
@@ -34,5 +36,6 @@ void BuildTrayMenu(std::vector<TrayMenuItem>& items);
 // Acts on the command returned by the menu built for `configCount`
 // configurations: a configuration becomes the active one, or none if it
 // already was (through ChangeMapperConfigListIndex, which rewrites the tip
-// and saves). The rest is returned for the window to carry out.
+// and saves; a save that failed is told in a tray notification). The rest is
+// returned for the window to carry out.
 TrayMenuFollowUp ApplyTrayMenuCommand(uint32_t command, size_t configCount);

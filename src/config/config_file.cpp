@@ -6,6 +6,7 @@
 
 #include "base/log.h"
 #include "base/shell_state.h"
+#include "config/file_notices.h"
 #include "config/ini_io.h"
 #include "config/mapper_config.h"
 #include "platform/files.h"
@@ -201,8 +202,14 @@ static_assert(kMemoRow + 1 == kConfigKeyCount, "a section holds 125 keys");
 }  // namespace
 
 bool configFileNotReadWhole = false;
+bool configFileUnreadable = false;
+uint64_t loadedContentHash = 0;
+uint64_t knownFileHash = 0;
+bool knownFileThere = false;
 
 const char16_t* ConfigKeyName(int i) { return Keys().Row(i).name; }
+
+bool IsConfigKey(const char16_t* key) { return Keys().Find(key) != nullptr; }
 
 bool KeepConfigFileCopy() {
   if (!configFileNotReadWhole || szConfigPath[0] == 0) return true;
@@ -243,21 +250,24 @@ bool KeepConfigFileCopy() {
   return true;
 }
 
-void IniSave() {
-  WriteLog(u"[IniSave(void)] Start");
-  if (szConfigPath[0] == 0) {
-    WriteLog(u"[IniSave(void)] Not saved: the program's path leaves no room for the file's name");
-    return;
-  }
-  if (!KeepConfigFileCopy()) {
-    WriteLog(u"[IniSave(void)] Not saved: the file would lose what was not read");
-    return;
-  }
-  WriteLog(u"[IniSave(void)] CIniIO iniIO(szConfigPath, false)");
-  CIniIO iniIO(szConfigPath, false);
+namespace {
+
+// Trace lines of the content, off for a content that is only hashed.
+bool tracingContent = true;
+
+void Trace(const char16_t* line) {
+  if (tracingContent) WriteLog(line);
+}
+
+void TraceNumber(const char16_t* before, int64_t n, const char16_t* after) {
+  if (tracingContent) WriteLogNumber(before, n, after);
+}
+
+// Every line of the file, in file order.
+void WriteContent(CIniIO& iniIO) {
   std::u16string value;
 
-  WriteLog(u"[IniSave(void)] iniIO.WriteValue(LPCTSTR section, LPCTSTR key, LPCTSTR value)");
+  Trace(u"[IniSave(void)] iniIO.WriteValue(LPCTSTR section, LPCTSTR key, LPCTSTR value)");
   AppendDecimal(value, kConfigFileVersion);
   iniIO.WriteValue(u"version", value.c_str());
   value.clear();
@@ -265,52 +275,101 @@ void IniSave() {
   iniIO.WriteValue(u"selected", value.c_str());
 
   const int64_t count = static_cast<int64_t>(mapperConfigList.size());
-  WriteLogNumber(u"[IniSave(void)] for i => ", count, u" Start");
+  TraceNumber(u"[IniSave(void)] for i => ", count, u" Start");
   for (size_t i = 0; i < mapperConfigList.size(); ++i) {
-    WriteLogNumber(u"[IniSave(void)] for i = ", static_cast<int64_t>(i), u"");
-    WriteLog(u"[IniSave(void)] for auto &mapperConfig = mapperConfigList[i]");
+    TraceNumber(u"[IniSave(void)] for i = ", static_cast<int64_t>(i), u"");
+    Trace(u"[IniSave(void)] for auto &mapperConfig = mapperConfigList[i]");
     const MapperConfig& mapperConfig = mapperConfigList[i];
-    WriteLog(u"[IniSave(void)] iniIO.WriteSection(LPCTSTR section)");
+    Trace(u"[IniSave(void)] iniIO.WriteSection(LPCTSTR section)");
     iniIO.WriteSection(mapperConfig.name);
     for (int row = 0; row < kFirstSlotRow; ++row) WriteKey(iniIO, mapperConfig, row, value);
 
-    WriteLogNumber(u"[IniSave(void)] for mappingId => ", kMappingIdCount, u" Start");
+    TraceNumber(u"[IniSave(void)] for mappingId => ", kMappingIdCount, u" Start");
     for (int m = 0; m < kMappingIdCount; ++m) {
-      WriteLogNumber(u"[IniSave(void)] for mappingId = ", m, u"");
-      WriteLog(u"[IniSave(void)] iniIO.WriteValue(LPCTSTR key, LPCTSTR value)");
+      TraceNumber(u"[IniSave(void)] for mappingId = ", m, u"");
+      Trace(u"[IniSave(void)] iniIO.WriteValue(LPCTSTR key, LPCTSTR value)");
       for (int j = 0; j < 4; ++j) WriteKey(iniIO, mapperConfig, kFirstSlotRow + 4 * m + j, value);
     }
-    WriteLogNumber(u"[IniSave(void)] for mappingId => ", kMappingIdCount, u" End");
+    TraceNumber(u"[IniSave(void)] for mappingId => ", kMappingIdCount, u" End");
 
-    WriteLogNumber(u"[IniSave(void)] for gapId => ", kGapIdCount, u" Start");
+    TraceNumber(u"[IniSave(void)] for gapId => ", kGapIdCount, u" Start");
     for (int g = 0; g < kGapIdCount; ++g) {
-      WriteLogNumber(u"[IniSave(void)] for gapId = ", g, u"");
-      WriteLog(u"[IniSave(void)] iniIO.WriteValue(LPCTSTR key, LPCTSTR value)");
+      TraceNumber(u"[IniSave(void)] for gapId = ", g, u"");
+      Trace(u"[IniSave(void)] iniIO.WriteValue(LPCTSTR key, LPCTSTR value)");
       WriteKey(iniIO, mapperConfig, kFirstGapRow + g, value);
     }
-    WriteLogNumber(u"[IniSave(void)] for gapId => ", kGapIdCount, u" End");
+    TraceNumber(u"[IniSave(void)] for gapId => ", kGapIdCount, u" End");
 
-    WriteLog(u"[IniSave(void)] for delta =>  Start");
+    Trace(u"[IniSave(void)] for delta =>  Start");
     for (int row = kFirstDeltaRow; row < kMemoRow; ++row) WriteKey(iniIO, mapperConfig, row, value);
-    WriteLog(u"[IniSave(void)] for delta =>  End");
+    Trace(u"[IniSave(void)] for delta =>  End");
 
     WriteKey(iniIO, mapperConfig, kMemoRow, value);
   }
-  WriteLogNumber(u"[IniSave(void)] for i => ", count, u" End");
-  switch (iniIO.Finish()) {
+  TraceNumber(u"[IniSave(void)] for i => ", count, u" End");
+}
+
+SaveResult Failed(SaveFailure why, uint64_t hash, const char16_t* line) {
+  WriteLog(line);
+  NoteSaveFailure(why, hash);
+  return SaveResult::Failed;
+}
+
+}  // namespace
+
+uint64_t ConfigContentHash() {
+  CIniIO iniIO(u"", false);
+  tracingContent = false;
+  WriteContent(iniIO);
+  tracingContent = true;
+  return HashBytes(iniIO.Content().data(), iniIO.Content().size());
+}
+
+SaveResult IniSave() {
+  WriteLog(u"[IniSave(void)] Start");
+  if (szConfigPath[0] == 0) {
+    WriteLog(u"[IniSave(void)] Not saved: the program's path leaves no room for the file's name");
+    return SaveResult::Failed;
+  }
+  WriteLog(u"[IniSave(void)] CIniIO iniIO(szConfigPath, false)");
+  CIniIO iniIO(szConfigPath, false);
+  WriteContent(iniIO);
+  const uint64_t hash = HashBytes(iniIO.Content().data(), iniIO.Content().size());
+  // A file that was not read (whole) is left alone while the list is as it
+  // was loaded from it: only a change made here is worth its bytes.
+  if ((configFileUnreadable || configFileNotReadWhole) && hash == loadedContentHash) {
+    iniIO.Discard();
+    return SaveResult::Unchanged;
+  }
+  if (configFileUnreadable) {
+    iniIO.Discard();
+    return Failed(SaveFailure::Unreadable, hash, u"[IniSave(void)] Not saved: the file could not be read and is not written over");
+  }
+  if (!KeepConfigFileCopy()) {
+    iniIO.Discard();
+    return Failed(SaveFailure::NoCopy, hash, u"[IniSave(void)] Not saved: the file would lose what was not read");
+  }
+  const CIniIO::Outcome outcome = iniIO.Finish();
+  switch (outcome) {
     case CIniIO::Outcome::Replaced:
-      break;
+    case CIniIO::Outcome::Unchanged:
+      knownFileHash = hash;
+      knownFileThere = true;
+      return outcome == CIniIO::Outcome::Replaced ? SaveResult::Written : SaveResult::Unchanged;
     case CIniIO::Outcome::NotOpened:
-      WriteLog(u"[IniSave(void)] Not saved: no new file can be written (the file is read-only, or the folder is missing or locked)");
-      break;
+      return Failed(SaveFailureOf(fileOps->LastError()), hash,
+                    u"[IniSave(void)] Not saved: no new file can be written (the file is read-only, or the folder is missing or locked)");
     case CIniIO::Outcome::WriteFailed:
-      WriteLog(u"[IniSave(void)] Not saved: a write failed (the disk may be full); the old file stays");
-      break;
+      return Failed(SaveFailureOf(fileOps->LastError()), hash,
+                    u"[IniSave(void)] Not saved: a write failed (the disk may be full); the old file stays");
     case CIniIO::Outcome::CommitFailed:
-      WriteLog(u"[IniSave(void)] Not saved: the new file could not take the old one's place; the old file stays");
       break;
   }
+  return Failed(SaveFailureOf(fileOps->LastError()), hash,
+                u"[IniSave(void)] Not saved: the new file could not take the old one's place; the old file stays");
 }
+
+
 
 bool IniLoadCallback(int32_t& version, const char16_t* section, const char16_t* key, const char16_t* value) {
   WriteLog(QV_LOAD_TRACE(" Start"));

@@ -13,9 +13,32 @@ constexpr int kConfigKeyCount = 125;
 const char16_t* ConfigKeyName(int i);
 
 // Set by the load when the file held more than the list took from it: bytes
-// the reader could not take (CIniIO::NotReadWhole), or lines but not one
-// section. Such a file is copied before anything rewrites it.
+// the reader could not take (CIniIO::NotReadWhole), lines but not one
+// section, lines without "=" and keys the format does not know. Such a file
+// is copied before anything rewrites it, and a save that would write the
+// list as it was loaded writes nothing.
 extern bool configFileNotReadWhole;
+
+// Set by the load when the file is there but could not be opened: every save
+// that would write something else than the list as it was loaded (empty) is
+// refused, until a reload reads the file.
+extern bool configFileUnreadable;
+
+// A hash of the bytes a save of the list as the last reload left it would
+// write: what a file not read whole, or not read at all, stands for.
+extern uint64_t loadedContentHash;
+
+// A hash of the file's bytes as the program last read or wrote them, and
+// whether there was a file; for telling a hand edit.
+extern uint64_t knownFileHash;
+extern bool knownFileThere;
+
+// What a save did.
+enum class SaveResult { Written, Unchanged, Failed };
+
+// The bytes a save of mapperConfigList and mapperConfigListIndex writes, as
+// a hash; nothing is traced or written.
+uint64_t ConfigContentHash();
 
 // The name of that copy: szConfigPath with ".bak" appended.
 constexpr const char16_t* kConfigCopySuffix = u".bak";
@@ -27,10 +50,17 @@ constexpr const char16_t* kConfigCopySuffix = u".bak";
 bool KeepConfigFileCopy();
 
 // Rewrites the whole of szConfigPath from mapperConfigList and
-// mapperConfigListIndex. Nothing is written when szConfigPath is empty, the
-// copy of a file not read whole cannot be made, or the file cannot be
-// replaced; the old file then stays as it was, and one trace line says why.
-void IniSave();
+// mapperConfigListIndex. Nothing is written when the file holds these bytes
+// already, or when a file not read whole (or not read) would get the list as
+// it was loaded. A failed save writes nothing either: szConfigPath is empty,
+// the file could not be read, the copy of a file not read whole cannot be
+// made, or the file cannot be replaced; the old file then stays as it was,
+// one trace line says why, and the failure is noted for the user
+// (TakeSaveFailure).
+SaveResult IniSave();
+
+// True when `key` is one the load stores into a section's configuration.
+bool IsConfigKey(const char16_t* key);
 
 // The load callback: appends a configuration for every section line, stores
 // the keys of a section into the last configuration appended, and takes

@@ -5,6 +5,7 @@
 #include "base/log.h"
 #include "base/shell_state.h"
 #include "config/config_file.h"
+#include "config/file_notices.h"
 #include "config/ini_io.h"
 #include "config/mapper_config.h"
 #include "platform/files.h"
@@ -32,19 +33,34 @@ void IniLoad() {
   int32_t version = 0;
   mapperConfigListIndex = -1;
   // A file of lines without one section that the list could take (a text
-  // file of some other kind, say) would be rewritten as an empty list.
+  // file of some other kind, say) would be rewritten as an empty list, and
+  // comment lines and keys the format does not know would be dropped.
   bool sectionRead = false;
   bool otherLineRead = false;
+  bool lineDropped = false;
   WriteLog(u"[IniLoad(void)] iniIO.Read([&version](LPCTSTR section, LPCTSTR key, LPCTSTR value) Start");
   iniIO.Read([&](const char16_t* section, const char16_t* key, const char16_t* value) {
-    if (section != nullptr) {
+    if (section == nullptr) {
+      if (value == nullptr || (!TextEquals(key, u"version") && !TextEquals(key, u"selected"))) otherLineRead = true;
+    } else if (key == nullptr) {
       sectionRead = true;
-    } else if (value == nullptr || (!TextEquals(key, u"version") && !TextEquals(key, u"selected"))) {
-      otherLineRead = true;
+    } else if (value == nullptr || !IsConfigKey(key)) {
+      lineDropped = true;
     }
     return IniLoadCallback(version, section, key, value);
   });
-  configFileNotReadWhole = iniIO.NotReadWhole() || (otherLineRead && !sectionRead);
+  configFileUnreadable = !iniIO.Good();
+  knownFileThere = true;
+  knownFileHash = iniIO.BytesHash();
+  configFileNotReadWhole = !configFileUnreadable && (iniIO.NotReadWhole() || lineDropped || otherLineRead);
+  if (configFileUnreadable) {
+    NoteFileUnreadable(fileOps->LastError());
+    WriteLog(u"[IniLoad(void)] The file cannot be opened: it is not written over until it can be read");
+  } else if (configFileNotReadWhole) {
+    NoteFileNotReadWhole();
+  } else {
+    NoteFileReadWhole();
+  }
   if (configFileNotReadWhole) WriteLog(u"[IniLoad(void)] The file was not read whole: it is copied before it is written");
   WriteLog(u"[IniLoad(void)] iniIO.Read([&version](LPCTSTR section, LPCTSTR key, LPCTSTR value) End");
   WriteLog(u"[IniLoad(void)] ChangeMapperConfigListIndex(mapperConfigListIndex)");
@@ -70,6 +86,9 @@ void RefreshMapperConfigs(bool releaseOnly) {
   const bool fileThere = szConfigPath[0] != 0 && fileOps->GetAttributes(szConfigPath);
   if (!fileThere) {
     configFileNotReadWhole = false;
+    configFileUnreadable = false;
+    knownFileThere = false;
+    NoteFileReadWhole();
     WriteLog(
         u"[RefreshMapperConfigs(bool)] End with an error of GetFileAttributesEx(szConfigPath, GetFileExInfoStandard, "
         u"&fileAttrData)");
@@ -80,7 +99,38 @@ void RefreshMapperConfigs(bool releaseOnly) {
   WriteLog(u"[RefreshMapperConfigs(bool)] if (beforeCount == mapperConfigList.size())");
   if (beforeCount == mapperConfigList.size()) {
     WriteLog(u"[RefreshMapperConfigs(bool)] mapperConfigListIndex = beforeIndex");
-    ChangeMapperConfigListIndex(beforeIndex);
+    if (configFileNotReadWhole || configFileUnreadable) {
+      // Such a file is not rewritten by a reload: only a change made here
+      // is saved, with a copy of the file first.
+      mapperConfigListIndex = beforeIndex;
+      RebuildTip();
+      trayOps->Notify(TrayAction::Modify, szTip);
+    } else {
+      ChangeMapperConfigListIndex(beforeIndex);
+    }
   }
+  loadedContentHash = ConfigContentHash();
   WriteLog(u"[RefreshMapperConfigs(bool)] End");
+}
+
+bool ConfigFileChanged() {
+  if (szConfigPath[0] == 0) return false;
+  if (!fileOps->GetAttributes(szConfigPath)) return knownFileThere;
+  if (!knownFileThere) return true;
+  FileStream* in = fileOps->OpenRead(szConfigPath);
+  // A file that could not be read and still cannot has not changed for us.
+  if (in == nullptr) return !configFileUnreadable;
+  if (configFileUnreadable) {
+    fileOps->Close(in);
+    return true;
+  }
+  uint64_t hash = kHashStart;
+  char block[16 * 1024];
+  for (size_t n; (n = fileOps->Read(in, block, sizeof block)) != 0;) hash = HashBytes(block, n, hash);
+  fileOps->Close(in);
+  return hash != knownFileHash;
+}
+
+void RefreshMapperConfigsIfChanged() {
+  if (ConfigFileChanged()) RefreshMapperConfigs(false);
 }

@@ -17,3 +17,12 @@ void ChangeMapperConfigListIndex(int index);
 // Rewrites szTip for the current selection: the title, and " - " and the
 // active configuration's name when the index lies in the list.
 void RebuildTip();
+
+// True when the file is not what the program last read or wrote: edited by
+// hand, made, removed, or readable again after it could not be read.
+bool ConfigFileChanged();
+
+// Reloads the list (RefreshMapperConfigs(false)) when the file changed since
+// the program last read or wrote it, so what is shown next is what the file
+// holds.
+void RefreshMapperConfigsIfChanged();

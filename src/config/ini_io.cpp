@@ -78,35 +78,64 @@ bool WidenAscii(const char* bytes, size_t size, char16_t* out) {
 
 }  // namespace
 
+namespace {
+
+// True when the file at `path` holds exactly `content`.
+bool FileHolds(const char16_t* path, const std::string& content) {
+  FileStream* in = fileOps->OpenRead(path);
+  if (in == nullptr) return false;
+  std::unique_ptr<char[]> block(new char[kBlockBytes]);
+  size_t at = 0;
+  bool same = true;
+  for (size_t n; same && (n = fileOps->Read(in, block.get(), kBlockBytes)) != 0; at += n) {
+    same = at + n <= content.size() && std::memcmp(block.get(), content.data() + at, n) == 0;
+  }
+  fileOps->Close(in);
+  return same && at == content.size();
+}
+
+}  // namespace
+
+uint64_t HashBytes(const void* data, size_t size, uint64_t hash) {
+  const unsigned char* p = static_cast<const unsigned char*>(data);
+  for (size_t i = 0; i < size; ++i) hash = (hash ^ p[i]) * 1099511628211ull;
+  return hash;
+}
+
 CIniIO::CIniIO(const char16_t* path, bool readMode) : readMode(readMode) {
   if (path == nullptr || path[0] == 0) return;
   if (readMode) {
     file = fileOps->OpenRead(path);
   } else {
-    file = fileOps->CreateReplacement(path);
+    this->path = path;
   }
 }
 
 CIniIO::~CIniIO() {
-  if (file == nullptr) return;
   if (readMode) {
-    fileOps->Close(file);
+    if (file != nullptr) fileOps->Close(file);
   } else {
     Finish();
   }
 }
 
 CIniIO::Outcome CIniIO::Finish() {
-  if (file == nullptr || readMode) return Outcome::NotOpened;
-  FileStream* stream = file;
-  file = nullptr;
-  if (writeFailed) {
+  if (readMode || finished || path.empty()) {
+    finished = true;
+    return Outcome::NotOpened;
+  }
+  finished = true;
+  if (FileHolds(path.c_str(), content)) return Outcome::Unchanged;
+  FileStream* stream = fileOps->CreateReplacement(path.c_str());
+  if (stream == nullptr) return Outcome::NotOpened;
+  if (!fileOps->Write(stream, content.data(), content.size())) {
     // A replacement with a failed write is dropped: the old file stays.
     fileOps->Close(stream);
     return Outcome::WriteFailed;
   }
   return fileOps->CommitReplacement(stream) ? Outcome::Replaced : Outcome::CommitFailed;
 }
+
 
 void CIniIO::Escape(std::u16string& text) {
   std::u16string escaped;
@@ -137,6 +166,7 @@ bool CIniIO::ReadLines(void* context, LineCallback callback) {
   lastResult = true;
   skippingSection = false;
   notReadWhole = false;
+  bytesHash = kHashStart;
   if (file == nullptr || !readMode) return true;
   if (!block) block.reset(new char[kBlockBytes]);
   bool atStart = true;
@@ -148,6 +178,7 @@ bool CIniIO::ReadLines(void* context, LineCallback callback) {
   for (;;) {
     size_t got = fileOps->Read(file, block.get(), kBlockBytes);
     if (got == 0) break;
+    bytesHash = HashBytes(block.get(), got, bytesHash);
     const char* p = block.get();
     const char* end = p + got;
     if (atStart) {
@@ -305,40 +336,33 @@ void CIniIO::AppendEscaped(const char16_t* text) {
   for (const char16_t* p = text; *p != 0;) {
     char letter = EscapeLetter(*p);
     if (letter != 0) {
-      lineOut.push_back('\\');
-      lineOut.push_back(letter);
+      content.push_back('\\');
+      content.push_back(letter);
       ++p;
     } else if (*p < 0x80) {
-      lineOut.push_back(static_cast<char>(*p++));
+      content.push_back(static_cast<char>(*p++));
     } else {
       // An unpaired surrogate has no UTF-8 form; the replacement character
       // keeps the line, and so the file's structure, whole.
-      AppendUtf8(lineOut, TakeCodePoint(p));
+      AppendUtf8(content, TakeCodePoint(p));
     }
   }
 }
 
-void CIniIO::PutLine() {
-  if (file == nullptr || readMode || writeFailed) return;
-  if (!fileOps->Write(file, lineOut.data(), lineOut.size())) writeFailed = true;
-}
-
 void CIniIO::WriteSection(const char16_t* section) {
+  if (readMode || finished) return;
   if (section == nullptr) section = u"";
   currentSection.assign(section);
   hasCurrentSection = true;
-  lineOut.clear();
-  lineOut.push_back('[');
+  content.push_back('[');
   AppendEscaped(section);
-  lineOut.append("]\r\n");
-  PutLine();
+  content.append("]\r\n");
 }
 
 void CIniIO::WriteValue(const char16_t* key, const char16_t* value) {
-  lineOut.clear();
+  if (readMode || finished) return;
   AppendEscaped(key != nullptr ? key : u"");
-  lineOut.push_back('=');
+  content.push_back('=');
   AppendEscaped(value != nullptr ? value : u"");
-  lineOut.append("\r\n");
-  PutLine();
+  content.append("\r\n");
 }

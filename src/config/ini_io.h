@@ -6,10 +6,13 @@
 //
 // One instance serves one pass over the whole file: construct in read mode
 // and call Read once, or construct in write mode and call WriteSection and
-// WriteValue in file order. Writing goes into a replacement of the file that
-// takes the old file's place only when the instance is destroyed after every
-// write succeeded, so a save that fails part way leaves the old file whole.
+// WriteValue in file order. Writing collects the file's bytes; Finish (or
+// the destructor) compares them with the file and, when they differ, writes
+// them into a replacement of the file that takes the old file's place only
+// when every write succeeded, so a save that fails part way leaves the old
+// file whole, and a save that changes nothing touches nothing.
 #include <cstddef>
+#include <cstdint>
 #include <memory>
 #include <string>
 #include <type_traits>
@@ -25,9 +28,9 @@ class CIniIO {
   // The longest line the reader takes, in bytes, CR included and LF excluded.
   static constexpr size_t kMaxLineBytes = 2048;
 
-  // Opens `path` for reading (readMode) or starts its replacement (write
-  // mode). A failed open is not reported: Read then makes no callback, and
-  // every write is ignored. An empty path opens nothing.
+  // Opens `path` for reading (readMode), or prepares a write pass over it.
+  // A failed open is not reported: Read then makes no callback. An empty
+  // path opens nothing, and a write pass over it only collects its bytes.
   CIniIO(const char16_t* path, bool readMode);
   ~CIniIO();
   CIniIO(const CIniIO&) = delete;
@@ -65,9 +68,15 @@ class CIniIO {
   // unspecified. A backslash at the very end stays as it is.
   static bool Unescape(std::u16string& text, const char** message = nullptr);
 
-  // True when the file was opened and, in write mode, every write so far
-  // succeeded.
-  bool Good() const { return file != nullptr && !writeFailed; }
+  // Read mode: true when the file was opened.
+  bool Good() const { return file != nullptr; }
+
+  // After Read: a hash of every byte of the file (HashBytes of them).
+  uint64_t BytesHash() const { return bytesHash; }
+  // Write mode: the bytes written so far.
+  const std::string& Content() const { return content; }
+  // Write mode: ends the pass without touching the file.
+  void Discard() { finished = true; }
 
   // After Read: some bytes of the file reached no callback. A line was
   // skipped (too long, not UTF-8, an unknown escape, or a key line of a
@@ -76,11 +85,12 @@ class CIniIO {
   // what was read would lose what was not.
   bool NotReadWhole() const { return notReadWhole; }
 
-  // How a write pass ended.
-  enum class Outcome { Replaced, NotOpened, WriteFailed, CommitFailed };
-  // Ends a write pass: the replacement takes the file's place when every
-  // write succeeded, else it is dropped. Later writes are ignored and the
-  // destructor does nothing more.
+  // How a write pass ended: the file replaced, or left as it was because it
+  // holds these bytes already, or because no replacement could be made, a
+  // write into it failed, or it could not take the file's place.
+  enum class Outcome { Replaced, Unchanged, NotOpened, WriteFailed, CommitFailed };
+  // Ends a write pass. Later writes are ignored and the destructor does
+  // nothing more.
   Outcome Finish();
 
  private:
@@ -91,9 +101,8 @@ class CIniIO {
   void SkipLongLine(char first);
   // Hands one complete line (without its LF) to the callback, if it can be read.
   void TakeLine(const char* bytes, size_t size, void* context, LineCallback callback);
-  // Appends the escaped UTF-8 form of `text` to lineOut.
+  // Appends the escaped UTF-8 form of `text` to content.
   void AppendEscaped(const char16_t* text);
-  void PutLine();
 
   FileStream* file = nullptr;
   bool readMode;
@@ -108,8 +117,14 @@ class CIniIO {
   char lineBytes[kMaxLineBytes];          // a line that spans two blocks
   char16_t lineText[kMaxLineBytes + 1];   // the current line as UTF-16
   std::u16string converted;               // UTF-8 conversion of lines with non-ASCII bytes
+  uint64_t bytesHash = 0;
 
   // Writing.
-  bool writeFailed = false;
-  std::string lineOut;
+  std::u16string path;
+  bool finished = false;
+  std::string content;
 };
+
+// FNV-1a over bytes, continued from `hash` (kHashStart for the first part).
+constexpr uint64_t kHashStart = 14695981039346656037ull;
+uint64_t HashBytes(const void* data, size_t size, uint64_t hash = kHashStart);

@@ -3,6 +3,7 @@
 #include <cstring>
 
 #include "config/config_file.h"
+#include "config/file_notices.h"
 
 #include "text/text.h"
 
@@ -37,4 +38,8 @@ void ResetMapperConfigs() {
   mapperConfigList.clear();
   mapperConfigListIndex = -1;
   configFileNotReadWhole = false;
+  configFileUnreadable = false;
+  knownFileThere = false;
+  knownFileHash = loadedContentHash = 0;
+  ResetFileNotices();
 }

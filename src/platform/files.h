@@ -1,10 +1,19 @@
 #pragma once
 // The files the program uses: the configuration file (read whole, replaced
-// whole), the log (appended to), the attribute query and the removal of one
-// profile section. Paths are UTF-16 and zero-terminated.
+// whole), the log (appended to) and the attribute query. Paths are UTF-16
+// and zero-terminated.
 #include <cstddef>
 
 struct FileStream;  // an open file of the platform
+
+// Why the last operation that failed did so, in the user's terms.
+enum class FileError {
+  NoError,
+  AccessDenied,  // the file or its folder may not be read or written (read-only, another owner)
+  NotFound,      // the file or a folder of its path does not exist
+  DiskFull,      // no space left for the new file
+  Other,         // anything else (an input/output error, a locked file)
+};
 
 struct FileOps {
   // GetFileAttributesExW(path, GetFileExInfoStandard, ...) != 0.
@@ -13,9 +22,11 @@ struct FileOps {
   FileStream* (*OpenRead)(const char16_t* path);
   // Opens an existing or new file for appending bytes, sharing read and write; null on failure.
   FileStream* (*OpenAppend)(const char16_t* path);
-  // Starts the replacement of `path`: a new temporary file in the same folder,
-  // opened for writing. Null, and nothing created, when the target cannot be
-  // written (read-only, missing folder).
+  // Starts the replacement of `path`: a new temporary file in the folder of
+  // the file `path` names (a symbolic link is followed, so the link stays and
+  // its target gets the new content), opened for writing. Null, and nothing
+  // created, when the target cannot be written (read-only, missing folder, a
+  // folder that takes no new file).
   FileStream* (*CreateReplacement)(const char16_t* path);
   // Reads up to `size` bytes; 0 at the end of the file or on an error.
   size_t (*Read)(FileStream* file, void* buffer, size_t size);
@@ -24,18 +35,22 @@ struct FileOps {
   // Pushes buffered bytes to the file; false on failure.
   bool (*Flush)(FileStream* file);
   // Ends a replacement: flushes to disk, closes, and puts the temporary file
-  // in place of the target. On any failure the target stays as it was and the
-  // temporary file is removed. The stream is gone afterwards either way.
+  // in place of the target. On a failure the target stays as it was, or,
+  // where the platform's replacement failed half way, the whole new file is
+  // kept under a name FinishReplacement knows. The stream is gone afterwards
+  // either way.
   bool (*CommitReplacement)(FileStream* file);
   // Closes a stream; a replacement that was not committed is removed.
   void (*Close)(FileStream* file);
-  // WritePrivateProfileStringW(section, null, null, path): removes that section.
-  bool (*RemoveProfileSection)(const char16_t* section, const char16_t* path);
   // Where putting a replacement in place is not one step (ReplaceFileW is
-  // not everywhere), a process ended inside it can leave the whole new file
-  // under its temporary name and no file at `path`: this puts it in place.
-  // True when it did; called before the file is read.
+  // not everywhere, and can fail half way), a process ended inside it can
+  // leave the whole new file under its "complete" name and no file at
+  // `path`: this puts it in place. A temporary file that was being written
+  // when the process ended is never taken; it is removed. True when a file
+  // was put in place; called before the file is read.
   bool (*FinishReplacement)(const char16_t* path);
+  // The reason of the last call above that failed.
+  FileError (*LastError)();
 };
 
 extern const FileOps* fileOps;

@@ -7,6 +7,10 @@ enum class TrayAction { Add, Modify, Delete };
 struct TrayOps {
   // Shell_NotifyIconW(action, record with `tip`): true when the shell accepted it.
   bool (*Notify)(TrayAction action, const char16_t* tip);
+  // Shows the user a notification from the icon (a balloon, NIF_INFO, on
+  // Windows; the tray's message on Linux; standard error without a tray).
+  // False when it could not be shown, as while the icon is not there.
+  bool (*ShowNotification)(const char16_t* title, const char16_t* text);
 };
 
 extern const TrayOps* trayOps;

@@ -7,9 +7,9 @@
 #include "base/shell_state.h"
 #include "config/config_file.h"
 #include "config/config_refresh.h"
+#include "config/file_notices.h"
 #include "engine/joy_devices.h"
 #include "platform/controls.h"
-#include "platform/files.h"
 #include "text/text.h"
 #include "ui/input_dialog.h"
 #include "ui/mapping_plane.h"
@@ -48,6 +48,13 @@ int DeltaItemOf(int32_t value) {
 
 void ShowMessage(WindowHandle dialog, const char16_t* text, uint32_t type = kMbOk) {
   controlOps->ShowMessageBox(dialog, text, szTitle, type);
+}
+
+// A command's last word: the box saying that it finished, or, when a save
+// of the command did not reach the disk, the box saying so instead.
+void ShowOutcome(WindowHandle dialog, const char16_t* finished) {
+  char16_t failure[kNoticeCapacity];
+  ShowMessage(dialog, TakeSaveFailure(true, failure) ? failure : finished);
 }
 
 // What the check box shows for a stored setting: a value the box has no
@@ -102,24 +109,21 @@ void Add(WindowHandle dialog) {
   if (controlOps->RunNameBox(dialog, &param) != kIdOk || added.name[0] == 0 || abandoned) return;
 
   mapperConfigList.push_back(added);
-  Config_Apply(dialog);
-  RefreshMapperConfigs(false);
+  // When the save failed, the reload would bring back the file as it was
+  // and drop what the user entered; the list keeps it for the next try.
+  if (Config_Apply(dialog) != SaveResult::Failed) RefreshMapperConfigs(false);
   ChangeMapperConfigListIndex(static_cast<int>(mapperConfigList.size()) - 1);
   Config_RefreshMapperList(dialog, true);
   Config_RefreshExBoxes(dialog);
-  ShowMessage(dialog, u"Add finished.");
+  ShowOutcome(dialog, u"Add finished.");
 }
 
 void Delete(WindowHandle dialog, int selected) {
   if (!IsListPosition(selected)) return;
   if (controlOps->ShowMessageBox(dialog, u"Delete?", szTitle, kMbOkCancel) != kIdOk || abandoned) return;
 
-  // Without a configuration path there is no file; the platform would take an
-  // empty name for a file of its own.
-  // A file the load did not take whole is copied before this first write too.
-  if (szConfigPath[0] != 0 && KeepConfigFileCopy()) {
-    fileOps->RemoveProfileSection(mapperConfigList[static_cast<size_t>(selected)].name, szConfigPath);
-  }
+  // The full save that follows drops the section; the file is never edited
+  // in place.
   mapperConfigList.erase(mapperConfigList.begin() + selected);
   ChangeMapperConfigListIndex(-1);
   Config_RefreshMapperList(dialog, false);
@@ -127,7 +131,7 @@ void Delete(WindowHandle dialog, int selected) {
   // The controls show what the empty item shows.
   LoadSelection(dialog, -1);
   Config_RefreshExBoxes(dialog);
-  ShowMessage(dialog, u"Delete finished.");
+  ShowOutcome(dialog, u"Delete finished.");
 }
 
 void Rename(WindowHandle dialog, int selected) {
@@ -138,14 +142,14 @@ void Rename(WindowHandle dialog, int selected) {
   if (controlOps->RunNameBox(dialog, &param) != kIdOk || name[0] == 0 || abandoned) return;
 
   CopyText(workingMapperConfig.name, kNameCapacity, name);
-  Config_Apply(dialog);
+  const bool saved = Config_Apply(dialog) != SaveResult::Failed;
   int index = mapperConfigListIndex;
   size_t count = mapperConfigList.size();
-  RefreshMapperConfigs(false);
+  if (saved) RefreshMapperConfigs(false);
   if (mapperConfigList.size() == count) ChangeMapperConfigListIndex(index);
   Config_RefreshMapperList(dialog, true);
   Config_RefreshExBoxes(dialog);
-  ShowMessage(dialog, u"Rename finished.");
+  ShowOutcome(dialog, u"Rename finished.");
 }
 
 constexpr int kAnyNotification = -1;
@@ -169,7 +173,7 @@ const Command commands[] = {
     {kApplyButtonId, kAnyNotification,
      [](WindowHandle dialog, int, WindowHandle) {
        Config_Apply(dialog);
-       ShowMessage(dialog, u"Apply finished.");
+       ShowOutcome(dialog, u"Apply finished.");
      }},
     {kExtendedKeyBoxId, kBnClicked, [](WindowHandle dialog, int, WindowHandle) { Config_RefreshExBoxes(dialog); }},
     {kNormalRadioId, kBnClicked,
@@ -197,13 +201,20 @@ bool ConfigDialogStart(WindowHandle dialog) {
 bool ConfigDialogCommand(WindowHandle dialog, int id, int notification, WindowHandle control) {
   if (abandoned) return true;
   int selected = Config_SelectFromList(dialog);
+  bool handled = false;
   for (const Command& command : commands) {
     if (command.id != id) continue;
     if (command.notification != kAnyNotification && command.notification != notification) continue;
     command.run(dialog, selected, control);
-    return true;
+    handled = true;
+    break;
   }
-  return false;
+  // A save that failed in a command without a box of its own (a choice in
+  // the list, the selection step of any other command) is told once; the
+  // same change failing again is not told again.
+  char16_t failure[kNoticeCapacity];
+  if (!abandoned && TakeSaveFailure(false, failure)) ShowMessage(dialog, failure);
+  return handled;
 }
 
 void ConfigDialogAbandon(WindowHandle dialog) {
@@ -295,7 +306,7 @@ void Config_RefreshMapperList(WindowHandle dialog, bool reselect) {
   }
 }
 
-void Config_Apply(WindowHandle dialog) {
+SaveResult Config_Apply(WindowHandle dialog) {
   int selected = Config_SelectFromList(dialog);
   if (selected >= 0) {
     MapperConfig& working = workingMapperConfig;
@@ -317,7 +328,7 @@ void Config_Apply(WindowHandle dialog) {
 
     mapperConfigList[static_cast<size_t>(selected)] = working;
   }
-  IniSave();
+  return IniSave();
 }
 
 void ResetConfigDialog() {

@@ -4,6 +4,7 @@
 // and Apply. The list's choice is made the active configuration, and saved,
 // at the start of every command; edits reach the list and the file only
 // through Apply (and Add and Rename, which apply first).
+#include "config/config_file.h"
 #include "config/mapper_config.h"
 #include "platform/handles.h"
 
@@ -70,7 +71,7 @@ void Config_ResetControls(WindowHandle dialog);
 void Config_RefreshMapperList(WindowHandle dialog, bool reselect);
 
 // Stores the controls into the selected configuration and saves the file.
-void Config_Apply(WindowHandle dialog);
+SaveResult Config_Apply(WindowHandle dialog);
 
 // Program start: no dialog, the working copy cleared, no name box running.
 void ResetConfigDialog();

@@ -49,15 +49,4 @@ TEST(FakeFilesTest, ReadAppendAndRecordedCalls) {
   EXPECT_FALSE(fakeFiles.calls.front().result);
 }
 
-TEST(FakeFilesTest, RemoveProfileSectionRewritesTheFile) {
-  UseFakeFiles();
-  fakeFiles.files[kPath].bytes = "version=11\r\n[A]\r\na=1\r\n[B]\r\nb=1\r\n";
-  EXPECT_TRUE(fileOps->RemoveProfileSection(u"a", kPath.c_str()));
-  EXPECT_EQ(fakeFiles.Bytes(kPath), "version=11\r\n[B]\r\nb=1\r\n");
-  fakeFiles.files[kPath].readOnly = true;
-  EXPECT_FALSE(fileOps->RemoveProfileSection(u"B", kPath.c_str()));
-  EXPECT_EQ(fakeFiles.Bytes(kPath), "version=11\r\n[B]\r\nb=1\r\n");
-  EXPECT_FALSE(fileOps->RemoveProfileSection(u"B", u"C:\\data\\none.ini"));
-}
-
 }  // namespace

@@ -120,27 +120,12 @@ TEST_F(PosixFilesTest, ReadOnlyTargetAndMissingFolderAreLeftAlone) {
   EXPECT_EQ(ReadFileBytes(target), "version=11\r\nselected=-1\r\n");
   EXPECT_EQ(FilesIn(dir.path()), 1u);
 
-  const auto sections = dir.path() / "b.ini";
-  WriteFileBytes(sections, "[A]\r\na=1\r\n");
-  ::chmod(sections.c_str(), 0444);
-  EXPECT_FALSE(fileOps->RemoveProfileSection(u"A", sections.u16string().c_str()));
-  EXPECT_EQ(ReadFileBytes(sections), "[A]\r\na=1\r\n");
-  EXPECT_EQ(FilesIn(dir.path()), 2u);
+  EXPECT_EQ(fileOps->LastError(), FileError::AccessDenied);
 
   UsePath(dir.path() / "missing" / "a.ini");
   IniSave();
-  EXPECT_EQ(FilesIn(dir.path()), 2u);
-}
-
-TEST_F(PosixFilesTest, RemoveProfileSectionRemovesItFromTheFile) {
-  const auto target = dir.path() / "a.ini";
-  WriteFileBytes(target, "version=11\r\nselected=0\r\n[One]\r\na=1\r\n[Two]\r\nb=2\r\n");
-  EXPECT_TRUE(fileOps->RemoveProfileSection(u"one", target.u16string().c_str()));
-  EXPECT_EQ(ReadFileBytes(target), "version=11\r\nselected=0\r\n[Two]\r\nb=2\r\n");
-  EXPECT_TRUE(fileOps->RemoveProfileSection(u"Three", target.u16string().c_str()));
-  EXPECT_EQ(ReadFileBytes(target), "version=11\r\nselected=0\r\n[Two]\r\nb=2\r\n");
-  EXPECT_FALSE(fileOps->RemoveProfileSection(u"Two", (dir.path() / "none.ini").u16string().c_str()));
   EXPECT_EQ(FilesIn(dir.path()), 1u);
+  EXPECT_EQ(fileOps->LastError(), FileError::NotFound);
 }
 
 TEST_F(PosixFilesTest, SaveIntoAFullFileSystemKeepsTheOldFile) {
@@ -182,36 +167,23 @@ TEST_F(PosixFilesTest, TheTemporaryFileHasOneFixedNameThatTheNextSaveReplaces) {
   EXPECT_EQ(FilesIn(dir.path()), 1u);
 }
 
-TEST_F(PosixFilesTest, AFolderThatTakesNoNewFileGetsTheFileRewrittenInPlace) {
+// Writing over the file itself could leave it cut short: a folder that takes
+// no new file makes the save fail, and the file stays as it was.
+TEST_F(PosixFilesTest, AFolderThatTakesNoNewFileLeavesTheFileAsItWas) {
   const auto mountPoint = dir.path() / "full";
   const auto target = mountPoint / "a.ini";
   // Two inodes: the folder and the file; no further file can be created.
   SmallFileSystem full(mountPoint, "size=64k,nr_inodes=2");
   if (!full.Mounted()) GTEST_SKIP() << "cannot mount a tmpfs here (" << full.Why() << ")";
   WriteFileBytes(target, std::string(100, 'o'));
-  ASSERT_EQ(ReadFileBytes(target), std::string(100, 'o'));
   ASSERT_LT(::open((mountPoint / "other").c_str(), O_WRONLY | O_CREAT | O_EXCL, 0644), 0);
 
-  FileStream* file = fileOps->CreateReplacement(target.u16string().c_str());
-  ASSERT_NE(file, nullptr);
-  EXPECT_TRUE(fileOps->Write(file, "new", 3));
-  EXPECT_EQ(ReadFileBytes(target), std::string(100, 'o'));  // nothing touched before the commit
-  EXPECT_TRUE(fileOps->CommitReplacement(file));
-  EXPECT_EQ(ReadFileBytes(target), "new");
-  EXPECT_EQ(FilesIn(mountPoint), 1u);
-
-  // A dropped rewrite leaves the file as it was.
-  file = fileOps->CreateReplacement(target.u16string().c_str());
-  ASSERT_NE(file, nullptr);
-  fileOps->Write(file, "dropped", 7);
-  fileOps->Close(file);
-  EXPECT_EQ(ReadFileBytes(target), "new");
-
-  // The read-only rule holds here as well.
-  ::chmod(target.c_str(), 0444);
   EXPECT_EQ(fileOps->CreateReplacement(target.u16string().c_str()), nullptr);
-  // No file to write over: nothing is saved.
-  EXPECT_EQ(fileOps->CreateReplacement((mountPoint / "b.ini").u16string().c_str()), nullptr);
+  UsePath(target);
+  SetList(1);
+  EXPECT_EQ(IniSave(), SaveResult::Failed);
+  EXPECT_EQ(ReadFileBytes(target), std::string(100, 'o'));
+  EXPECT_EQ(FilesIn(mountPoint), 1u);
 }
 
 TEST_F(PosixFilesTest, KilledInTheMiddleOfSavesNeverLeavesAShortFile) {

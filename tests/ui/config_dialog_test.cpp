@@ -327,35 +327,17 @@ TEST_F(ConfigDialogTest, RenameAcceptedUnchangedKeepsTheName) {
   EXPECT_EQ(MessageTexts(), std::vector<std::u16string>{u"Rename finished."});
 }
 
-// A test-local file table: the fake's, with the section removal recorded.
-std::u16string removedSection;
-std::u16string removedFrom;
-FileOps recordingFileOps;
-bool (*fakeRemove)(const char16_t*, const char16_t*) = nullptr;
-
-bool RecordRemove(const char16_t* section, const char16_t* path) {
-  removedSection = section;
-  removedFrom = path;
-  return fakeRemove(section, path);
-}
-
-void RecordSectionRemovals() {
-  removedSection.clear();
-  removedFrom.clear();
-  recordingFileOps = *fileOps;
-  fakeRemove = recordingFileOps.RemoveProfileSection;
-  recordingFileOps.RemoveProfileSection = RecordRemove;
-  fileOps = &recordingFileOps;
-}
-
-TEST_F(ConfigDialogTest, DeleteRemovesTheSectionAndTheRecord) {
+// The section goes through one full save, which replaces the file whole;
+// nothing edits the file in place.
+TEST_F(ConfigDialogTest, DeleteRemovesTheRecordThroughOneFullSave) {
   WriteFile({Named(u"Alpha"), Named(u"Beta"), Named(u"Gamma")}, 1);
-  RecordSectionRemovals();
   Open();
+  fakeFiles.calls.clear();
   ASSERT_TRUE(FakeClick(dialog, 1005));
 
-  EXPECT_EQ(removedSection, u"Beta");
-  EXPECT_EQ(removedFrom, kTestConfigPath);
+  EXPECT_EQ(fakeFiles.CountCalls(FileOp::CreateReplacement), 1u);
+  EXPECT_EQ(fakeFiles.CountCalls(FileOp::Commit), 1u);
+  EXPECT_EQ(fakeFiles.CountCalls(FileOp::OpenAppend), 0u);
   ASSERT_EQ(mapperConfigList.size(), 2u);
   EXPECT_TRUE(TextEquals(mapperConfigList[1].name, u"Gamma"));
   EXPECT_EQ(mapperConfigListIndex, -1);
@@ -388,34 +370,14 @@ TEST_F(ConfigDialogTest, DeletingTheLastConfigurationLeavesEverythingDisabled) {
 
 TEST_F(ConfigDialogTest, DeleteNotConfirmedChangesNothing) {
   WriteFile({Named(u"Alpha")}, 0);
-  RecordSectionRemovals();
   Open();
   fakeControls.messageBoxAnswers = {kIdCancel};
+  const std::string before = File();
   ASSERT_TRUE(FakeClick(dialog, 1005));
   EXPECT_EQ(mapperConfigList.size(), 1u);
-  EXPECT_TRUE(removedSection.empty());
+  EXPECT_EQ(File(), before);
   EXPECT_EQ(IniSections(File()), std::vector<std::string>{"Alpha"});
   EXPECT_EQ(MessageTexts(), std::vector<std::u16string>{u"Delete?"});
-}
-
-// Without a configuration path there is no file: the platform must not be
-// asked to remove a section from a file of its own choosing.
-TEST_F(ConfigDialogTest, DeleteWithoutAConfigurationPathRemovesNoSection) {
-  mapperConfigList = {Named(u"Alpha"), Named(u"Beta")};
-  mapperConfigListIndex = 0;
-  szConfigPath[0] = 0;
-  RecordSectionRemovals();
-  dialog = CreateFakeDialog(ConfigDialogControls(), ConfigDialogCommand);
-  // The reload finds no file and keeps nothing; fill the list as a session would have.
-  ASSERT_TRUE(ConfigDialogStart(dialog));
-  mapperConfigList = {Named(u"Alpha"), Named(u"Beta")};
-  Config_RefreshMapperList(dialog, false);
-  ASSERT_TRUE(FakeChoose(dialog, 1000, 1));
-  ASSERT_TRUE(FakeClick(dialog, 1005));
-  EXPECT_EQ(fakeFiles.CountCalls(FileOp::RemoveSection), 0u);
-  EXPECT_TRUE(removedSection.empty());
-  ASSERT_EQ(mapperConfigList.size(), 1u);
-  EXPECT_TRUE(TextEquals(mapperConfigList[0].name, u"Beta"));
 }
 
 TEST_F(ConfigDialogTest, EscAndTheCloseBoxEndTheDialog) {

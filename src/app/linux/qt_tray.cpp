@@ -1,5 +1,6 @@
 #include "app/linux/qt_tray.h"
 
+#include <QMessageBox>
 #include <QMouseEvent>
 #include <QPainter>
 #include <QSystemTrayIcon>
@@ -47,7 +48,11 @@ bool QtTrayNotify(TrayAction action, const char16_t* tip) {
   return current != nullptr && current->Notify(action, tip);
 }
 
-const TrayOps qtTrayOps = {QtTrayNotify};
+bool QtTrayShowNotification(const char16_t* title, const char16_t* text) {
+  return current != nullptr && current->ShowNotification(title, text);
+}
+
+const TrayOps qtTrayOps = {QtTrayNotify, QtTrayShowNotification};
 
 }  // namespace
 
@@ -93,6 +98,23 @@ bool QtTray::Notify(TrayAction action, const char16_t* tip) {
   } else {
     standIn->setToolTip(text);
     standIn->setVisible(shown);
+  }
+  return true;
+}
+
+// The tray's own message where there is a tray; the stand-in window shows
+// a message box that does not wait. Standard error has it too, for a
+// desktop whose notifications go unseen.
+bool QtTray::ShowNotification(const char16_t* title, const char16_t* text) {
+  const QString message = ToQString(text);
+  std::fprintf(stderr, "quorvane: %s\n", message.toUtf8().constData());
+  if (!shown) return false;
+  if (trayIcon) {
+    trayIcon->showMessage(ToQString(title), message, QSystemTrayIcon::Warning);
+  } else {
+    QMessageBox* box = new QMessageBox(QMessageBox::Warning, ToQString(title), message, QMessageBox::Ok, standIn.get());
+    box->setAttribute(Qt::WA_DeleteOnClose);
+    box->open();
   }
   return true;
 }

@@ -22,6 +22,8 @@ class QtTray : public QObject {
   ~QtTray() override;
 
   bool Notify(TrayAction action, const char16_t* tip);
+  // The tray's message (also on standard error); false while the icon is away.
+  bool ShowNotification(const char16_t* title, const char16_t* text);
 
  signals:
   void LeftClicked();

@@ -3,14 +3,12 @@
 #include <algorithm>
 #include <cstring>
 
-#include "config/profile_section.h"
-#include "text/utf.h"
 
 FakeFiles fakeFiles;
 
 namespace {
 
-enum class StreamKind { Read, Append, Replacement, InPlace };
+enum class StreamKind { Read, Append, Replacement };
 
 struct FakeStream {
   StreamKind kind;
@@ -44,18 +42,32 @@ bool CannotCreate(const std::u16string& path) {
   return InMissingFolder(path) || InFolderOf(fakeFiles.lockedFolders, path);
 }
 
+bool Failed(FileError error) {
+  fakeFiles.lastError = error;
+  return false;
+}
+
+// The entry a path stands for: a link is followed to its target.
+std::u16string Resolved(const std::u16string& path) {
+  auto it = fakeFiles.files.find(path);
+  return it != fakeFiles.files.end() && !it->second.linkTo.empty() ? it->second.linkTo : path;
+}
+
 bool FakeGetAttributes(const char16_t* path) {
-  bool result = fakeFiles.Exists(path);
+  bool result = fakeFiles.Exists(Resolved(path)) || Failed(FileError::NotFound);
   Record(FileOp::GetAttributes, path, 0, result);
   return result;
 }
 
 FileStream* FakeOpenRead(const char16_t* path) {
-  bool result = fakeFiles.Exists(path);
+  const std::u16string target = Resolved(path);
+  auto it = fakeFiles.files.find(target);
+  bool result = it == fakeFiles.files.end() ? Failed(FileError::NotFound)
+                                            : !it->second.unreadable || Failed(FileError::AccessDenied);
   Record(FileOp::OpenRead, path, 0, result);
   if (!result) return nullptr;
   ++fakeFiles.openStreams;
-  return AsStream(new FakeStream{StreamKind::Read, path, path, &fakeFiles.files[path]});
+  return AsStream(new FakeStream{StreamKind::Read, path, target, &it->second});
 }
 
 FileStream* FakeOpenAppend(const char16_t* path) {
@@ -68,18 +80,23 @@ FileStream* FakeOpenAppend(const char16_t* path) {
 }
 
 FileStream* FakeCreateReplacement(const char16_t* path) {
-  auto it = fakeFiles.files.find(path);
+  const std::u16string target = Resolved(path);
+  auto it = fakeFiles.files.find(target);
   const bool exists = it != fakeFiles.files.end();
-  const std::u16string temporary = FakeReplacementPath(path);
-  const bool inPlace = exists && !it->second.readOnly && CannotCreate(temporary);
-  bool result = exists ? !it->second.readOnly && (inPlace || !CannotCreate(temporary)) : !CannotCreate(temporary);
+  const std::u16string temporary = FakeReplacementPath(target);
+  bool result = true;
+  if (exists && it->second.readOnly) {
+    result = Failed(FileError::AccessDenied);
+  } else if (InMissingFolder(temporary)) {
+    result = Failed(FileError::NotFound);
+  } else if (CannotCreate(temporary)) {
+    result = Failed(FileError::AccessDenied);
+  }
   Record(FileOp::CreateReplacement, path, 0, result);
   if (!result) return nullptr;
   ++fakeFiles.openStreams;
-  // Bytes of an in-place rewrite wait in an entry outside the file system.
-  if (inPlace) return AsStream(new FakeStream{StreamKind::InPlace, path, std::u16string(), new FakeFile()});
   FakeFile* file = &(fakeFiles.files[temporary] = FakeFile());
-  return AsStream(new FakeStream{StreamKind::Replacement, path, temporary, file});
+  return AsStream(new FakeStream{StreamKind::Replacement, target, temporary, file});
 }
 
 size_t FakeRead(FileStream* file, void* buffer, size_t size) {
@@ -100,32 +117,39 @@ size_t FakeRead(FileStream* file, void* buffer, size_t size) {
 bool FakeWrite(FileStream* file, const void* data, size_t size) {
   FakeStream* stream = AsFake(file);
   ++fakeFiles.writeCount;
-  bool result = stream->kind != StreamKind::Read && fakeFiles.writeCount != fakeFiles.failWriteNumber &&
-                stream->path != fakeFiles.failWritesTo;
+  bool result = (stream->kind != StreamKind::Read && fakeFiles.writeCount != fakeFiles.failWriteNumber &&
+                 stream->path != fakeFiles.failWritesTo) ||
+                Failed(FileError::DiskFull);
   if (result) stream->file->bytes.append(static_cast<const char*>(data), size);
   Record(FileOp::Write, stream->path, size, result);
   return result;
 }
 
 bool FakeFlush(FileStream* file) {
-  bool result = !fakeFiles.failFlush;
+  bool result = !fakeFiles.failFlush || Failed(FileError::DiskFull);
   Record(FileOp::Flush, AsFake(file)->path, 0, result);
   return result;
 }
 
 void Drop(FakeStream* stream) {
   if (stream->kind == StreamKind::Replacement) fakeFiles.files.erase(stream->bytesAt);
-  if (stream->kind == StreamKind::InPlace) delete stream->file;
   --fakeFiles.openStreams;
   delete stream;
 }
 
 bool FakeCommitReplacement(FileStream* file) {
   FakeStream* stream = AsFake(file);
-  bool result = (stream->kind == StreamKind::Replacement || stream->kind == StreamKind::InPlace) &&
-                !fakeFiles.failFlush && !fakeFiles.failCommit;
+  const bool replacement = stream->kind == StreamKind::Replacement;
+  bool result = replacement && !fakeFiles.failFlush && !fakeFiles.failCommit && !fakeFiles.failCommitAfterRemoval;
+  if (!result) Failed(replacement && !fakeFiles.failFlush ? FileError::Other : FileError::DiskFull);
   Record(FileOp::Commit, stream->path, 0, result);
-  if (result) fakeFiles.files[stream->path].bytes = std::move(stream->file->bytes);
+  if (result) {
+    fakeFiles.files[stream->path].bytes = std::move(stream->file->bytes);
+  } else if (replacement && fakeFiles.failCommitAfterRemoval) {
+    // The whole new file is all there is now.
+    fakeFiles.files[FakeCompletePath(stream->path)].bytes = std::move(stream->file->bytes);
+    fakeFiles.files.erase(stream->path);
+  }
   Drop(stream);
   return result;
 }
@@ -136,31 +160,26 @@ void FakeClose(FileStream* file) {
   Drop(stream);
 }
 
-bool FakeRemoveProfileSection(const char16_t* section, const char16_t* path) {
-  auto it = fakeFiles.files.find(path);
-  std::string name;
-  bool result = it != fakeFiles.files.end() && !it->second.readOnly &&
-                Utf16ToUtf8(section, std::char_traits<char16_t>::length(section), name);
-  if (result) it->second.bytes = RemoveSectionLines(it->second.bytes, name);
-  Record(FileOp::RemoveSection, path, 0, result);
-  return result;
-}
-
-// As the Win32 table: a temporary file without its target is put in place.
+// As the Win32 table: a complete file without its target is put in place,
+// and a temporary file, possibly cut short, is removed.
 bool FakeFinishReplacement(const char16_t* path) {
-  const std::u16string temporary = FakeReplacementPath(path);
-  bool result = !fakeFiles.Exists(path) && fakeFiles.Exists(temporary);
+  const std::u16string target = Resolved(path);
+  const std::u16string complete = FakeCompletePath(target);
+  fakeFiles.files.erase(FakeReplacementPath(target));
+  bool result = !fakeFiles.Exists(target) && fakeFiles.Exists(complete);
   if (result) {
-    fakeFiles.files[path] = fakeFiles.files[temporary];
-    fakeFiles.files.erase(temporary);
+    fakeFiles.files[target] = fakeFiles.files[complete];
+    fakeFiles.files.erase(complete);
   }
   Record(FileOp::FinishReplacement, path, 0, result);
   return result;
 }
 
-const FileOps fakeFileOps = {FakeGetAttributes, FakeOpenRead,  FakeOpenAppend,        FakeCreateReplacement,
-                             FakeRead,          FakeWrite,     FakeFlush,             FakeCommitReplacement,
-                             FakeClose,         FakeRemoveProfileSection, FakeFinishReplacement};
+FileError FakeLastError() { return fakeFiles.lastError; }
+
+const FileOps fakeFileOps = {FakeGetAttributes, FakeOpenRead, FakeOpenAppend,         FakeCreateReplacement,
+                             FakeRead,          FakeWrite,    FakeFlush,              FakeCommitReplacement,
+                             FakeClose,         FakeFinishReplacement, FakeLastError};
 
 }  // namespace
 
@@ -174,6 +193,7 @@ size_t FakeFiles::CountCalls(FileOp op) const {
 }
 
 std::u16string FakeReplacementPath(const std::u16string& path) { return path + u".tmp"; }
+std::u16string FakeCompletePath(const std::u16string& path) { return path + u".new"; }
 
 void UseFakeFiles() {
   fakeFiles = FakeFiles();

@@ -1,11 +1,10 @@
 #pragma once
 // An in-memory file system for tests: paths map to bytes, every operation is
 // recorded, and faults are injected on request. A replacement is a real
-// temporary entry ("<path>.tmp") until it is committed or dropped; in a
-// locked folder, where no new entry can be made, an existing writable file is
-// rewritten in place at the commit instead. Streams
-// keep their entry: a test must not remove it, or replace fakeFiles, while a
-// stream on it is open.
+// temporary entry ("<path>.tmp") until it is committed or dropped; the commit
+// renames it to its complete name ("<path>.new") and then puts that in place,
+// as the Win32 table does. Streams keep their entry: a test must not remove
+// it, or replace fakeFiles, while a stream on it is open.
 #include <cstddef>
 #include <map>
 #include <string>
@@ -13,7 +12,7 @@
 
 #include "platform/files.h"
 
-enum class FileOp { GetAttributes, OpenRead, OpenAppend, CreateReplacement, Read, Write, Flush, Commit, Close, RemoveSection, FinishReplacement };
+enum class FileOp { GetAttributes, OpenRead, OpenAppend, CreateReplacement, Read, Write, Flush, Commit, Close, FinishReplacement };
 
 struct FileCall {
   FileOp op;
@@ -25,6 +24,8 @@ struct FileCall {
 struct FakeFile {
   std::string bytes;
   bool readOnly = false;
+  bool unreadable = false;  // there, but opening it for reading fails (another owner)
+  std::u16string linkTo;    // a symbolic link to this path: opened, read and replaced through it
 };
 
 struct FakeFiles {
@@ -36,6 +37,10 @@ struct FakeFiles {
   int failWriteNumber = 0;  // the Nth Write call from now on (1-based) fails; 0: none
   std::u16string failWritesTo;  // every Write to a stream of this path (or replacing it) fails
   bool failCommit = false;  // CommitReplacement fails (after its flush)
+  // The commit's last step fails after the old file went (as ReplaceFileW's
+  // ERROR_UNABLE_TO_MOVE_REPLACEMENT): the new file stays under its complete name.
+  bool failCommitAfterRemoval = false;
+  FileError lastError = FileError::NoError;  // what LastError answers
   bool failFlush = false;   // every Flush fails, and so every commit
   bool recordCalls = true;  // benchmarks switch the call list off
   int writeCount = 0;       // Write calls so far
@@ -50,8 +55,10 @@ struct FakeFiles {
 
 extern FakeFiles fakeFiles;
 
-// The name a replacement of `path` has while it is written.
+// The name a replacement of `path` has while it is written, and the name it
+// has once it is whole, before it takes the target's place.
 std::u16string FakeReplacementPath(const std::u16string& path);
+std::u16string FakeCompletePath(const std::u16string& path);
 
 // Resets fakeFiles and installs its table into fileOps.
 void UseFakeFiles();

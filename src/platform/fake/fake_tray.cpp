@@ -28,7 +28,14 @@ bool FakeNotify(TrayAction action, const char16_t* tip) {
   return result;
 }
 
-const TrayOps fakeTrayOps = {FakeNotify};
+// As a real tray: a notification needs the icon.
+bool FakeShowNotification(const char16_t* title, const char16_t* text) {
+  if (!fakeTray.shown) return false;
+  fakeTray.notifications.push_back(TrayNotification{title, text});
+  return true;
+}
+
+const TrayOps fakeTrayOps = {FakeNotify, FakeShowNotification};
 
 }  // namespace
 

@@ -13,8 +13,14 @@ struct TrayCall {
   bool result;
 };
 
+struct TrayNotification {
+  std::u16string title;
+  std::u16string text;
+};
+
 struct FakeTray {
   bool shown = false;
+  std::vector<TrayNotification> notifications;  // those shown
   bool failNextDelete = false;
   int refuseAdds = 0;  // this many adds from now on fail, as while there is no taskbar
   std::vector<TrayCall> calls;

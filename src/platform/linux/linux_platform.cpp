@@ -2,7 +2,9 @@
 // the pieces of the main loop.
 #include "platform/linux/linux_platform.h"
 
+#include <cstdio>
 #include <cstdlib>
+#include <string>
 
 #include "platform/linux/linux_parts.h"
 #include "platform/posix/posix_platform.h"
@@ -31,9 +33,16 @@ bool LinuxGetProgramFilePath(ProgramFile file, char16_t* out, size_t capacity) {
   return true;
 }
 
-// Until the desktop shell sets its own, the tray accepts nothing.
+// Until the desktop shell sets its own, the tray accepts nothing, and what
+// the user must know goes to standard error.
 bool NoTrayNotify(TrayAction, const char16_t*) { return false; }
-const TrayOps noTrayOps = {NoTrayNotify};
+bool NoTrayShowNotification(const char16_t*, const char16_t* text) {
+  std::string line;
+  Utf16ToUtf8(text, std::char_traits<char16_t>::length(text), line);
+  std::fprintf(stderr, "quorvane: %s\n", line.c_str());
+  return true;
+}
+const TrayOps noTrayOps = {NoTrayNotify, NoTrayShowNotification};
 
 // Opens the output `options` ask for; `message` tells the outcome.
 bool OpenOutput(OutputKind wanted, std::string& message) {

@@ -3,9 +3,10 @@
 // target's folder, synced and renamed over the target, then the folder is
 // synced, so the target is always either the old file or the whole new one,
 // and a save cut short leaves only that one temporary file, which the next
-// save replaces. Where the folder takes no new file but the target can be
-// written, the new bytes are kept in memory and written over the target in
-// one pass at the commit.
+// save replaces. A target that is a symbolic link is resolved first, so the
+// link stays a link and the file it names is the one replaced. A folder that
+// takes no new file makes the save fail: writing over the target itself
+// could leave it cut short.
 #include <errno.h>
 #include <fcntl.h>
 #include <sys/stat.h>
@@ -15,7 +16,6 @@
 #include <cstring>
 #include <string>
 
-#include "config/profile_section.h"
 #include "platform/files.h"
 #include "platform/posix/posix_platform.h"
 #include "text/utf.h"
@@ -24,10 +24,37 @@ namespace {
 
 constexpr size_t kBufferBytes = 64 * 1024;
 
+constexpr int kMostLinks = 40;  // as the kernel's own limit on a path's links
+
+FileError lastError = FileError::NoError;
+
+FileError ErrorOf(int error) {
+  switch (error) {
+    case EACCES:
+    case EPERM:
+    case EROFS:
+      return FileError::AccessDenied;
+    case ENOENT:
+    case ENOTDIR:
+      return FileError::NotFound;
+    case ENOSPC:
+    case EDQUOT:
+    case EFBIG:
+      return FileError::DiskFull;
+    default:
+      return FileError::Other;
+  }
+}
+
+// Notes errno as the reason of a failure; returns false for the caller.
+bool Fail() {
+  lastError = ErrorOf(errno);
+  return false;
+}
+
 struct PosixStream {
   int fd = -1;
   bool replacement = false;
-  bool inPlace = false;    // a replacement written over the target itself
   bool failed = false;     // a write failed: a replacement must not be committed
   std::string path;        // the target of a replacement
   std::string temporary;   // the replacement's own file
@@ -47,9 +74,12 @@ bool WriteAll(int fd, const char* data, size_t size) {
     ssize_t n = ::write(fd, data, size);
     if (n < 0) {
       if (errno == EINTR) continue;
+      return Fail();
+    }
+    if (n == 0) {
+      lastError = FileError::DiskFull;
       return false;
     }
-    if (n == 0) return false;
     data += n;
     size -= static_cast<size_t>(n);
   }
@@ -80,17 +110,44 @@ bool SyncFolder(const std::string& path) {
   return ok;
 }
 
+// The file a path names: symbolic links are followed, each relative one from
+// the folder of the link, until a path that is no link (or does not exist).
+// False for a loop of links.
+bool ResolveLinks(std::string& path) {
+  for (int hop = 0; hop < kMostLinks; ++hop) {
+    struct stat st;
+    if (::lstat(path.c_str(), &st) != 0 || !S_ISLNK(st.st_mode)) return true;
+    std::string link(static_cast<size_t>(st.st_size > 0 ? st.st_size : 255) + 1, '\0');
+    ssize_t n = ::readlink(path.c_str(), &link[0], link.size());
+    if (n < 0) return Fail();
+    link.resize(static_cast<size_t>(n));
+    path = link[0] == '/' ? link : FolderOf(path) + "/" + link;
+  }
+  errno = ELOOP;
+  return Fail();
+}
+
 bool PosixGetAttributes(const char16_t* path) {
   std::string native;
   struct stat st;
-  return NativePath(path, native) && ::stat(native.c_str(), &st) == 0;
+  if (!NativePath(path, native)) return false;
+  return ::stat(native.c_str(), &st) == 0 || Fail();
 }
 
 FileStream* OpenWith(const char16_t* path, int flags) {
   std::string native;
   if (!NativePath(path, native)) return nullptr;
   int fd = ::open(native.c_str(), flags | O_CLOEXEC, 0666);
-  if (fd < 0) return nullptr;
+  if (fd < 0) {
+    Fail();
+    return nullptr;
+  }
+  struct stat st;
+  if (::fstat(fd, &st) == 0 && S_ISDIR(st.st_mode)) {
+    ::close(fd);
+    lastError = FileError::Other;
+    return nullptr;
+  }
   PosixStream* stream = new PosixStream;
   stream->fd = fd;
   stream->path = native;
@@ -103,7 +160,7 @@ FileStream* PosixOpenAppend(const char16_t* path) { return OpenWith(path, O_WRON
 
 FileStream* PosixCreateReplacement(const char16_t* path) {
   std::string native;
-  if (!NativePath(path, native)) return nullptr;
+  if (!NativePath(path, native) || !ResolveLinks(native)) return nullptr;
   mode_t mode = 0666;
   struct stat st;
   const bool exists = ::stat(native.c_str(), &st) == 0;
@@ -111,7 +168,14 @@ FileStream* PosixCreateReplacement(const char16_t* path) {
     // The program runs as root in some places, where the permission check
     // would let every write through: a file without its owner's write bit is
     // read-only for this program.
-    if (!S_ISREG(st.st_mode) || (st.st_mode & S_IWUSR) == 0) return nullptr;
+    if (!S_ISREG(st.st_mode)) {
+      lastError = FileError::Other;
+      return nullptr;
+    }
+    if ((st.st_mode & S_IWUSR) == 0 || ::access(native.c_str(), W_OK) != 0) {
+      lastError = FileError::AccessDenied;
+      return nullptr;
+    }
     mode = st.st_mode & 07777;
   } else {
     mode_t mask = ::umask(0);
@@ -121,22 +185,16 @@ FileStream* PosixCreateReplacement(const char16_t* path) {
   std::string temporary = native + ".tmp";
   ::unlink(temporary.c_str());
   int fd = ::open(temporary.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, mode);
-  bool inPlace = false;
   if (fd < 0) {
-    if (!exists) return nullptr;
-    // The folder takes no new file: write over the target, if it lets us.
-    fd = ::open(native.c_str(), O_WRONLY | O_CLOEXEC);
-    if (fd < 0) return nullptr;
-    inPlace = true;
-  } else {
-    ::fchmod(fd, mode);
+    Fail();
+    return nullptr;
   }
+  ::fchmod(fd, mode);
   PosixStream* stream = new PosixStream;
   stream->fd = fd;
   stream->replacement = true;
-  stream->inPlace = inPlace;
   stream->path = native;
-  if (!inPlace) stream->temporary = temporary;
+  stream->temporary = temporary;
   return AsStream(stream);
 }
 
@@ -152,11 +210,6 @@ size_t PosixRead(FileStream* file, void* buffer, size_t size) {
 bool PosixWrite(FileStream* file, const void* data, size_t size) {
   PosixStream* stream = AsPosix(file);
   if (stream->failed) return false;
-  if (stream->inPlace) {
-    // Nothing touches the target before the commit.
-    stream->buffer.append(static_cast<const char*>(data), size);
-    return true;
-  }
   if (stream->buffer.size() + size > kBufferBytes && !PushBuffer(stream)) return false;
   if (size >= kBufferBytes) {
     if (!WriteAll(stream->fd, static_cast<const char*>(data), size)) stream->failed = true;
@@ -169,23 +222,13 @@ bool PosixWrite(FileStream* file, const void* data, size_t size) {
 
 bool PosixFlush(FileStream* file) {
   PosixStream* stream = AsPosix(file);
-  return stream->inPlace ? !stream->failed : PushBuffer(stream);
+  return PushBuffer(stream);
 }
 
 void Release(PosixStream* stream, bool removeTemporary) {
   if (stream->fd >= 0) ::close(stream->fd);
-  if (removeTemporary && stream->replacement && !stream->inPlace) ::unlink(stream->temporary.c_str());
+  if (removeTemporary && stream->replacement) ::unlink(stream->temporary.c_str());
   delete stream;
-}
-
-// Writes the whole new content over the target and cuts it there.
-bool CommitInPlace(PosixStream* stream) {
-  bool ok = !stream->failed && WriteAll(stream->fd, stream->buffer.data(), stream->buffer.size()) &&
-            ::ftruncate(stream->fd, static_cast<off_t>(stream->buffer.size())) == 0 && ::fsync(stream->fd) == 0;
-  ok = ::close(stream->fd) == 0 && ok;
-  stream->fd = -1;
-  Release(stream, false);
-  return ok;
 }
 
 bool PosixCommitReplacement(FileStream* file) {
@@ -194,11 +237,10 @@ bool PosixCommitReplacement(FileStream* file) {
     Release(stream, false);
     return false;
   }
-  if (stream->inPlace) return CommitInPlace(stream);
-  bool ok = PushBuffer(stream) && ::fsync(stream->fd) == 0;
-  ok = ::close(stream->fd) == 0 && ok;
+  bool ok = PushBuffer(stream) && (::fsync(stream->fd) == 0 || Fail());
+  ok = (::close(stream->fd) == 0 || Fail()) && ok;
   stream->fd = -1;
-  ok = ok && ::rename(stream->temporary.c_str(), stream->path.c_str()) == 0;
+  ok = ok && (::rename(stream->temporary.c_str(), stream->path.c_str()) == 0 || Fail());
   if (!ok) {
     Release(stream, true);
     return false;
@@ -215,33 +257,16 @@ void PosixClose(FileStream* file) {
   Release(stream, true);
 }
 
-bool PosixRemoveProfileSection(const char16_t* section, const char16_t* path) {
-  std::string name;
-  if (section == nullptr || !Utf16ToUtf8(section, std::char_traits<char16_t>::length(section), name)) return false;
-  FileStream* in = PosixOpenRead(path);
-  if (in == nullptr) return false;
-  std::string bytes;
-  char chunk[16 * 1024];
-  for (size_t n; (n = PosixRead(in, chunk, sizeof chunk)) != 0;) bytes.append(chunk, n);
-  PosixClose(in);
-  std::string kept = RemoveSectionLines(bytes, name);
-  if (kept == bytes) return true;
-  FileStream* out = PosixCreateReplacement(path);
-  if (out == nullptr) return false;
-  if (!PosixWrite(out, kept.data(), kept.size())) {
-    PosixClose(out);
-    return false;
-  }
-  return PosixCommitReplacement(out);
-}
-
 // rename() puts a replacement in place in one step: there is never
-// anything to finish.
+// anything to finish, and a temporary file is never more than a save cut
+// short, which the next save replaces.
 bool PosixFinishReplacement(const char16_t*) { return false; }
 
-const FileOps posixFileOps = {PosixGetAttributes, PosixOpenRead,  PosixOpenAppend,        PosixCreateReplacement,
-                              PosixRead,          PosixWrite,     PosixFlush,             PosixCommitReplacement,
-                              PosixClose,         PosixRemoveProfileSection, PosixFinishReplacement};
+FileError PosixLastError() { return lastError; }
+
+const FileOps posixFileOps = {PosixGetAttributes,     PosixOpenRead,  PosixOpenAppend, PosixCreateReplacement,
+                              PosixRead,              PosixWrite,     PosixFlush,      PosixCommitReplacement,
+                              PosixClose,             PosixFinishReplacement, PosixLastError};
 
 }  // namespace
 

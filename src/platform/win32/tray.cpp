@@ -31,7 +31,20 @@ bool Win32Notify(TrayAction action, const char16_t* tip) {
   return Shell_NotifyIconW(message, &trayIcon) != FALSE;
 }
 
-const TrayOps win32TrayOps = {Win32Notify};
+// A balloon from the icon: NIM_MODIFY with NIF_INFO, the record's other
+// members as they are; the flag is taken off again, so later requests show
+// no balloon.
+bool Win32ShowNotification(const char16_t* title, const char16_t* text) {
+  CopyText(reinterpret_cast<char16_t*>(trayIcon.szInfoTitle), ARRAYSIZE(trayIcon.szInfoTitle), title);
+  CopyText(reinterpret_cast<char16_t*>(trayIcon.szInfo), ARRAYSIZE(trayIcon.szInfo), text);
+  trayIcon.dwInfoFlags = NIIF_WARNING;
+  trayIcon.uFlags |= NIF_INFO;
+  const bool shown = Shell_NotifyIconW(NIM_MODIFY, &trayIcon) != FALSE;
+  trayIcon.uFlags &= ~static_cast<UINT>(NIF_INFO);
+  return shown;
+}
+
+const TrayOps win32TrayOps = {Win32Notify, Win32ShowNotification};
 
 }  // namespace
 
