@@ -1,4 +1,5 @@
 #include "config/config_file.h"
+#include "config/file_notices.h"
 
 #include <gtest/gtest.h>
 
@@ -329,7 +330,7 @@ TEST_F(ConfigFileTest, AFaultAtAnyWriteOfASaveLeavesTheOldFile) {
   fakeFiles.files[kIniPath].bytes = old;
   IniSave();
   const int writes = fakeFiles.writeCount;
-  ASSERT_EQ(writes, 2 + 2 * (1 + kConfigKeyCount));
+  ASSERT_EQ(writes, 1);
   const std::string saved = fakeFiles.Bytes(kIniPath);
   ASSERT_NE(saved, old);
 
@@ -402,6 +403,9 @@ TEST_F(ConfigFileTest, AFileNotReadWholeIsCopiedBeforeItIsRewritten) {
       {"bad escape", section + "memo=a\\tb\r\n", true, 1},
       {"unreadable section", "version=11\r\nselected=0\r\n[\xFF]\r\njoypadId=1\r\n" + section, true, 1},
       {"lines but no section", "Some notes\r\nabout=the pad\r\n", true, 0},
+      {"a comment line in a section", section + "; the left pad\r\nswapKey=2\r\n", true, 1},
+      {"an unknown key in a section", section + "colour=red\r\n", true, 1},
+      {"an unknown top-level key", "version=11\r\nowner=me\r\n" + section, true, 1},
       {"clean", "version=11\r\nselected=0\r\n" + section, false, 1},
       {"clean with a byte order mark", "\xEF\xBB\xBFversion=11\r\nselected=0\r\n" + section, false, 1},
       {"clean and empty", "", false, 0},
@@ -414,6 +418,12 @@ TEST_F(ConfigFileTest, AFileNotReadWholeIsCopiedBeforeItIsRewritten) {
     fakeFiles.files[kIniPath].bytes = c.bytes;
     LoadAndSave();
     EXPECT_EQ(mapperConfigList.size(), c.configs);
+    // The load and a save of the list as loaded leave such a file alone ...
+    if (c.copied) EXPECT_EQ(fakeFiles.Bytes(kIniPath), c.bytes);
+    EXPECT_FALSE(fakeFiles.Exists(kCopyPath));
+    // ... the first change copies it first.
+    mapperConfigList.push_back(NewMapperConfig(u"New"));
+    IniSave();
     EXPECT_EQ(fakeFiles.Bytes(kIniPath).substr(0, 12), "version=11\r\n");
     EXPECT_EQ(fakeFiles.Exists(kCopyPath), c.copied);
     if (!c.copied) continue;
@@ -432,21 +442,25 @@ TEST_F(ConfigFileTest, WithoutItsCopyAFileNotReadWholeIsNotRewritten) {
   StartTrace();
   fakeFiles.files[kIniPath].bytes = bytes;
   fakeFiles.files[kCopyPath] = FakeFile{"older copy", true};
-  LoadAndSave();
+  RefreshMapperConfigs(false);
+  ChangeMapperConfigListIndex(0);
   EXPECT_EQ(fakeFiles.Bytes(kIniPath), bytes);
   EXPECT_EQ(fakeFiles.Bytes(kCopyPath), "older copy");
   EXPECT_TRUE(TraceHas("[IniSave(void)] Not saved: the file would lose what was not read"));
+  char16_t message[kNoticeCapacity];
+  ASSERT_TRUE(TakeSaveFailure(true, message));
+  EXPECT_EQ(std::u16string(message), u"Quorvane could not save the configurations to " + kIniPath +
+                                         u": the copy of the file as it is could not be made.");
 
   // Once the copy can be made, the save goes through.
   fakeFiles.files[kCopyPath].readOnly = false;
   ChangeMapperConfigListIndex(0);
+  EXPECT_FALSE(TakeSaveFailure(true, message));
   EXPECT_EQ(fakeFiles.Bytes(kCopyPath), bytes);
   EXPECT_NE(fakeFiles.Bytes(kIniPath), bytes);
   EXPECT_EQ(mapperConfigList.size(), 1u);
 }
 
-// The Delete command removes a section from the file before it saves; the
-// copy comes before that too.
 TEST_F(ConfigFileTest, KeepConfigFileCopyRunsOnceAndOnlyWhenNeeded) {
   fakeFiles.files[kIniPath].bytes = "plain";
   EXPECT_TRUE(KeepConfigFileCopy());
@@ -504,55 +518,80 @@ TEST_F(ConfigFileTest, AFailedSaveTracesWhy) {
   EXPECT_FALSE(TraceHas("Not saved"));
 }
 
-// Where the folder takes no new file, a writable file is rewritten in place;
-// a read-only one still is not.
-TEST_F(ConfigFileTest, ALockedFolderRewritesAWritableFileInPlace) {
-  fakeFiles.lockedFolders.push_back(u"C:\\Quorvane");
-  fakeFiles.files[kIniPath].bytes = "old";
-  mapperConfigList.push_back(FixtureConfig());
-  mapperConfigListIndex = 0;
-  IniSave();
-  EXPECT_EQ(fakeFiles.Bytes(kIniPath), FixtureBytes());
-  EXPECT_EQ(fakeFiles.files.size(), 1u);
-
-  // A fault before the commit leaves the file as it was.
-  fakeFiles.files[kIniPath].bytes = "old";
-  fakeFiles.writeCount = 0;
-  fakeFiles.failWriteNumber = 5;
-  IniSave();
-  EXPECT_EQ(fakeFiles.Bytes(kIniPath), "old");
-
-  fakeFiles.failWriteNumber = 0;
-  fakeFiles.files[kIniPath].readOnly = true;
-  IniSave();
-  EXPECT_EQ(fakeFiles.Bytes(kIniPath), "old");
-
-  // No file yet: nothing can be made.
-  fakeFiles.files.clear();
-  IniSave();
-  EXPECT_TRUE(fakeFiles.files.empty());
+// Where no new file can be made (a read-only file, a folder that takes no
+// new file, a missing folder), the file stays as it was and the failure is
+// noted with its reason, once per failed change.
+TEST_F(ConfigFileTest, ASaveThatCannotBeMadeLeavesTheFileAndSaysWhy) {
+  const struct {
+    const char* what;
+    bool readOnly, lockedFolder, missingFolder;
+    const char16_t* reason;
+  } cases[] = {
+      {"read-only file", true, false, false, u"access is denied"},
+      {"folder that takes no new file", false, true, false, u"access is denied"},
+      {"missing folder", false, false, true, u"its folder does not exist"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    StartProgramOnFakes();
+    if (!c.missingFolder) fakeFiles.files[kIniPath] = FakeFile{"old", c.readOnly};
+    if (c.lockedFolder) fakeFiles.lockedFolders.push_back(u"C:\\Quorvane");
+    if (c.missingFolder) fakeFiles.missingFolders.push_back(u"C:\\Quorvane");
+    mapperConfigList.push_back(FixtureConfig());
+    EXPECT_EQ(IniSave(), SaveResult::Failed);
+    EXPECT_EQ(fakeFiles.files.size(), c.missingFolder ? 0u : 1u);
+    if (!c.missingFolder) EXPECT_EQ(fakeFiles.Bytes(kIniPath), "old");
+    char16_t message[kNoticeCapacity];
+    ASSERT_TRUE(TakeSaveFailure(false, message));
+    EXPECT_EQ(std::u16string(message),
+              u"Quorvane could not save the configurations to " + kIniPath + u": " + c.reason + u".");
+    // The same change failing again is news only when asked for always.
+    IniSave();
+    EXPECT_FALSE(TakeSaveFailure(false, message));
+    IniSave();
+    EXPECT_TRUE(TakeSaveFailure(true, message));
+    mapperConfigListIndex = 0;
+    IniSave();
+    EXPECT_TRUE(TakeSaveFailure(false, message));
+  }
 }
 
 // A save ended inside the platform's last step can leave the whole new file
-// under its temporary name only; the next load puts it in place. A
-// temporary file beside its target is a save cut short before that step
-// and is left for the next save to replace.
-TEST_F(ConfigFileTest, ALoadFinishesAReplacementCutShortInItsLastStep) {
+// under its complete name only; the next load puts it in place. A temporary
+// file may have been cut short: it is never loaded, and it is removed.
+TEST_F(ConfigFileTest, ALoadTakesOnlyACompleteReplacement) {
   const std::u16string temporary = FakeReplacementPath(kIniPath);
+  const std::u16string complete = FakeCompletePath(kIniPath);
   const std::string whole = FixtureBytes();  // as a save writes it
-  fakeFiles.files[temporary].bytes = whole;
+  fakeFiles.files[complete].bytes = whole;
   RefreshMapperConfigs(false);
   ASSERT_EQ(mapperConfigList.size(), 1u);
   EXPECT_EQ(fakeFiles.Bytes(kIniPath), whole);
-  EXPECT_FALSE(fakeFiles.Exists(temporary));
+  EXPECT_FALSE(fakeFiles.Exists(complete));
 
-  fakeFiles.files[temporary].bytes = "version=11\r\nsel";
+  // A partial file beside a deleted configuration file.
+  fakeFiles.files.erase(kIniPath);
+  fakeFiles.files[temporary].bytes = whole.substr(0, whole.size() / 2);
   RefreshMapperConfigs(false);
-  EXPECT_EQ(fakeFiles.Bytes(kIniPath), whole);
-  EXPECT_EQ(mapperConfigList.size(), 1u);
-  ChangeMapperConfigListIndex(-1);
+  EXPECT_TRUE(mapperConfigList.empty());
+  EXPECT_FALSE(fakeFiles.Exists(kIniPath));
   EXPECT_FALSE(fakeFiles.Exists(temporary));
-  EXPECT_EQ(fakeFiles.files.size(), 1u);
+}
+
+// When the replacement fails after the old file went, the new file under its
+// complete name is the only copy: it stays, and the next load takes it.
+TEST_F(ConfigFileTest, AReplacementThatFailsHalfWayKeepsTheOnlyCopy) {
+  fakeFiles.files[kIniPath].bytes = "old";
+  mapperConfigList.push_back(FixtureConfig());
+  mapperConfigListIndex = 0;
+  fakeFiles.failCommitAfterRemoval = true;
+  EXPECT_EQ(IniSave(), SaveResult::Failed);
+  EXPECT_EQ(fakeFiles.Bytes(FakeCompletePath(kIniPath)), FixtureBytes());
+  fakeFiles.failCommitAfterRemoval = false;
+  ResetMapperConfigs();
+  RefreshMapperConfigs(false);
+  EXPECT_EQ(fakeFiles.Bytes(kIniPath), FixtureBytes());
+  EXPECT_EQ(mapperConfigList.size(), 1u);
 }
 
 }  // namespace

@@ -175,8 +175,10 @@ TEST_F(ConfigRefreshTest, ChangeSelectionRewritesTipSavesAndNotifies) {
     ChangeMapperConfigListIndex(s.index);
     EXPECT_EQ(mapperConfigListIndex, s.index);
     EXPECT_EQ(std::u16string(szTip), s.tip);
-    // Every call saves, also with the index already active.
-    EXPECT_EQ(Commits(), ++commits);
+    // Every call saves; with the index already active the bytes are the
+    // file's, and nothing is written.
+    if (&s == steps || s.index != (&s - 1)->index) ++commits;
+    EXPECT_EQ(Commits(), commits);
     EXPECT_EQ(SelectedLine(fakeFiles.Bytes(kIniPath)), "selected=" + std::to_string(s.index));
     ASSERT_EQ(fakeTray.calls.size(), 1u);
     EXPECT_EQ(fakeTray.calls[0].action, TrayAction::Modify);

@@ -272,7 +272,6 @@ TEST_F(IniIOTest, WritesEscapedUtf8WithCrLf) {
     iniIO.WriteValue(u"empty", u"");
     // An unpaired surrogate has no UTF-8 form: U+FFFD stands in for it.
     iniIO.WriteValue(u"broken", u"x\xD800y\xDC00");
-    EXPECT_TRUE(iniIO.Good());
   }
   EXPECT_EQ(fakeFiles.Bytes(kPath),
             "version=11\r\n[a\\-b\\(c\\)]\r\nmemo=C:\\\\dir\\r\\n\xC3\xA9\xF0\x9F\x8E\xAE\r\nempty=\r\n"
@@ -292,8 +291,7 @@ TEST_F(IniIOTest, FailedWritesLeaveTheOldFile) {
     bool failCommit;
     bool failFlush;
   };
-  const Fault faults[] = {{"first write", 1, false, false},
-                          {"second write", 2, false, false},
+  const Fault faults[] = {{"the write", 1, false, false},
                           {"commit", 0, true, false},
                           {"flush", 0, false, true}};
   for (const Fault& f : faults) {
@@ -310,6 +308,31 @@ TEST_F(IniIOTest, FailedWritesLeaveTheOldFile) {
     EXPECT_EQ(fakeFiles.Bytes(kPath), old) << f.what;
     EXPECT_FALSE(fakeFiles.Exists(FakeReplacementPath(kPath))) << f.what;
     EXPECT_EQ(fakeFiles.openStreams, 0) << f.what;
+  }
+}
+
+// A pass whose bytes are the file's writes nothing: no temporary file, no
+// commit; the same pass over other bytes replaces the file.
+TEST_F(IniIOTest, APassThatChangesNothingWritesNothing) {
+  fakeFiles.files[kPath].bytes = "[s]\r\nk=v\r\n";
+  for (const char16_t* value : {u"v", u"w"}) {
+    fakeFiles.calls.clear();
+    CIniIO iniIO(kPath.c_str(), false);
+    iniIO.WriteSection(u"s");
+    iniIO.WriteValue(u"k", value);
+    const bool same = value[0] == u'v';
+    EXPECT_EQ(iniIO.Finish(), same ? CIniIO::Outcome::Unchanged : CIniIO::Outcome::Replaced);
+    EXPECT_EQ(fakeFiles.CountCalls(FileOp::CreateReplacement), same ? 0u : 1u);
+    EXPECT_EQ(fakeFiles.CountCalls(FileOp::Write), same ? 0u : 1u);
+  }
+  EXPECT_EQ(fakeFiles.Bytes(kPath), "[s]\r\nk=w\r\n");
+  // A file that is a prefix, or longer, is no match.
+  for (const std::string& bytes : {std::string("[s]\r\n"), std::string("[s]\r\nk=w\r\nmore\r\n")}) {
+    fakeFiles.files[kPath].bytes = bytes;
+    CIniIO iniIO(kPath.c_str(), false);
+    iniIO.WriteSection(u"s");
+    iniIO.WriteValue(u"k", u"w");
+    EXPECT_EQ(iniIO.Finish(), CIniIO::Outcome::Replaced) << bytes;
   }
 }
 
