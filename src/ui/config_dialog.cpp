@@ -21,6 +21,10 @@ namespace {
 // Set by ConfigDialogAbandon until the next opening.
 bool abandoned = false;
 
+// Commands run inside commands (the reselection after Add and Rename): only
+// the outermost one tells the user about its saves.
+int commandDepth = 0;
+
 // The three mouse-move lists: item k stands for the value k + 1.
 struct DeltaControl {
   int listId;
@@ -200,6 +204,7 @@ bool ConfigDialogStart(WindowHandle dialog) {
 
 bool ConfigDialogCommand(WindowHandle dialog, int id, int notification, WindowHandle control) {
   if (abandoned) return true;
+  ++commandDepth;
   int selected = Config_SelectFromList(dialog);
   bool handled = false;
   for (const Command& command : commands) {
@@ -209,11 +214,12 @@ bool ConfigDialogCommand(WindowHandle dialog, int id, int notification, WindowHa
     handled = true;
     break;
   }
+  --commandDepth;
   // A save that failed in a command without a box of its own (a choice in
   // the list, the selection step of any other command) is told once; the
   // same change failing again is not told again.
   char16_t failure[kNoticeCapacity];
-  if (!abandoned && TakeSaveFailure(false, failure)) ShowMessage(dialog, failure);
+  if (commandDepth == 0 && !abandoned && TakeSaveFailure(false, failure)) ShowMessage(dialog, failure);
   return handled;
 }
 
@@ -333,6 +339,7 @@ SaveResult Config_Apply(WindowHandle dialog) {
 
 void ResetConfigDialog() {
   abandoned = false;
+  commandDepth = 0;
   hConfigDialog = nullptr;
   workingMapperConfig = NewMapperConfig(u"");
   workingMapperConfig.name[0] = 0;

@@ -527,3 +527,86 @@ TEST_F(ConfigDialogTest, HandEditedCheckValuesSurviveAnApplyInEffect) {
 }
 
 }  // namespace
+
+namespace {
+
+const std::u16string kCannotSave = std::u16string(u"Quorvane could not save the configurations to ") + kTestConfigPath + u": ";
+
+// Opening the dialog and closing it changes nothing, so nothing is written:
+// not the file, not a temporary one.
+TEST_F(ConfigDialogTest, OpeningAndCancellingWritesNothing) {
+  WriteFile({Named(u"Alpha"), Named(u"Beta")}, 1);
+  const std::string before = File();
+  fakeFiles.calls.clear();
+  Open();
+  FakeCommand(dialog, 1049, kEnChange);  // a keystroke in the Memo box
+  FakeCommand(dialog, kIdCancel, kBnClicked);
+  EXPECT_EQ(fakeFiles.CountCalls(FileOp::CreateReplacement), 0u);
+  EXPECT_EQ(fakeFiles.CountCalls(FileOp::Write), 0u);
+  EXPECT_EQ(File(), before);
+}
+
+// A read-only file: each command says that its save failed, in place of its
+// "finished" box, and keeps what the user entered, so it can be tried again.
+TEST_F(ConfigDialogTest, AFailedSaveIsToldInPlaceOfFinishedAndTheEntriesStay) {
+  WriteFile({Named(u"Alpha")}, 0);
+  fakeFiles.files[kTestConfigPath].readOnly = true;
+  const std::string before = File();
+  Open();
+  FakeChoose(dialog, 1055, 3);  // Swap Key: slot 2
+  ASSERT_TRUE(FakeClick(dialog, 1052));
+  EXPECT_EQ(MessageTexts(), std::vector<std::u16string>{kCannotSave + u"access is denied."});
+  EXPECT_EQ(fakeControls.messageBoxes.back().caption, u"Quorvane");
+  EXPECT_EQ(Selection(1055), 3);
+  EXPECT_EQ(mapperConfigList[0].swapKey, 2);
+
+  fakeControls.messageBoxes.clear();
+  fakeControls.nameBoxAnswers.push_back({kIdOk, true, u"Beta"});
+  ASSERT_TRUE(FakeClick(dialog, 1004));
+  EXPECT_EQ(MessageTexts(), std::vector<std::u16string>{kCannotSave + u"access is denied."});
+  // The reload would have dropped it: the new configuration stays in the list.
+  ASSERT_EQ(mapperConfigList.size(), 2u);
+  EXPECT_TRUE(TextEquals(mapperConfigList[1].name, u"Beta"));
+  EXPECT_EQ(Control(1000).items, (std::vector<std::u16string>{u"", u"Alpha", u"Beta"}));
+
+  // Commands of their own box tell each time; the same failed change is
+  // not told again by the selection step of other commands.
+  fakeControls.messageBoxes.clear();
+  FakeCommand(dialog, 1049, kEnChange);
+  EXPECT_TRUE(fakeControls.messageBoxes.empty());
+  EXPECT_EQ(File(), before);
+
+  // Writable again: Apply goes through and says so.
+  fakeFiles.files[kTestConfigPath].readOnly = false;
+  ASSERT_TRUE(FakeClick(dialog, 1052));
+  EXPECT_EQ(MessageTexts(), std::vector<std::u16string>{u"Apply finished."});
+  EXPECT_EQ(IniSections(File()), (std::vector<std::string>{"Alpha", "Beta"}));
+}
+
+// A file that is there but cannot be read opens an empty dialog; every
+// change is refused and told, and the file is never written over.
+TEST_F(ConfigDialogTest, AFileThatCannotBeReadIsNeverWrittenOver) {
+  WriteFile({Named(u"Alpha")}, 0);
+  fakeFiles.files[kTestConfigPath].unreadable = true;
+  const std::string before = File();
+  Open();
+  EXPECT_TRUE(mapperConfigList.empty());
+  EXPECT_TRUE(fakeControls.messageBoxes.empty());
+  fakeControls.nameBoxAnswers.push_back({kIdOk, true, u"Beta"});
+  ASSERT_TRUE(FakeClick(dialog, 1004));
+  EXPECT_EQ(MessageTexts(),
+            std::vector<std::u16string>{kCannotSave + u"the file could not be read, so it is not written over."});
+  EXPECT_EQ(File(), before);
+  EXPECT_EQ(fakeFiles.CountCalls(FileOp::CreateReplacement), 0u);
+
+  // Readable again: the next opening reads it and saves work as before.
+  fakeFiles.files[kTestConfigPath].unreadable = false;
+  FakeCommand(dialog, kIdCancel, kBnClicked);
+  Open();
+  ASSERT_EQ(mapperConfigList.size(), 1u);
+  fakeControls.messageBoxes.clear();
+  ASSERT_TRUE(FakeClick(dialog, 1052));
+  EXPECT_EQ(MessageTexts(), std::vector<std::u16string>{u"Apply finished."});
+}
+
+}  // namespace
