@@ -1,4 +1,5 @@
 #include "app/shell_lifecycle.h"
+#include "app/tray_icon.h"
 #include "app/tray_menu.h"
 
 #include <gtest/gtest.h>
@@ -324,6 +325,45 @@ TEST_F(ShellLifecycleTest, JoystickPluggedInAfterStartWorksAfterADeviceChange) {
   EXPECT_TRUE(IsSubsequence({"[WM_DEVICECHANGE] RefreshJoyDevices()", "[0],DOWN B1  ",
                              "[WM_DEVICECHANGE] RefreshJoyDevices()", "[0],  UP B1  ", "[WM_DESTROY] Start"},
                             texts));
+}
+
+}  // namespace
+
+namespace {
+
+// What the start found in the file is told once, in a notification that
+// waits for the tray icon; such a file is not written at start.
+TEST_F(ShellLifecycleTest, AFileNotReadWholeIsToldAtStartAndNotRewritten) {
+  const std::string bytes = std::string("\xFF\xFEv\0e\0r\0", 8);  // UTF-16
+  WriteFileBytes(IniPath(), bytes);
+  ShellCreate();
+  EXPECT_EQ(ReadFileBytes(IniPath()), bytes);
+  EXPECT_FALSE(std::filesystem::exists(IniPath().string() + ".bak"));
+  EXPECT_TRUE(fakeTray.notifications.empty());
+  ShellShowTrayIcon();
+  ASSERT_EQ(fakeTray.notifications.size(), 1u);
+  const std::u16string path(szConfigPath);
+  EXPECT_EQ(fakeTray.notifications[0].title, u"Quorvane");
+  EXPECT_EQ(fakeTray.notifications[0].text, u"Quorvane could not read all of " + path +
+                                                u". The file stays as it is; at the first save its present "
+                                                u"content is kept as " + path + u".bak.");
+  ShellStop();
+  EXPECT_EQ(ReadFileBytes(IniPath()), bytes);
+  EXPECT_EQ(fakeTray.notifications.size(), 1u);
+}
+
+// A file that is there but cannot be opened: told at start, and a tray
+// choice that would write over it is refused and told.
+TEST_F(ShellLifecycleTest, AFileThatCannotBeOpenedIsToldAndNeverWrittenOver) {
+  std::filesystem::create_directory(IniPath());  // there, but no file to read
+  ShellCreate();
+  ShellShowTrayIcon();
+  ASSERT_EQ(fakeTray.notifications.size(), 1u);
+  EXPECT_EQ(fakeTray.notifications[0].text.find(u"Quorvane could not read the configurations from "), 0u);
+  EXPECT_NE(fakeTray.notifications[0].text.find(u"does not write over the file until it can be read."),
+            std::u16string::npos);
+  ShellStop();
+  EXPECT_TRUE(std::filesystem::is_directory(IniPath()));
 }
 
 }  // namespace

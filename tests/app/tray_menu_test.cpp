@@ -2,12 +2,14 @@
 
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <string>
 #include <vector>
 
 #include "base/log.h"
 #include "base/shell_state.h"
 #include "app_test_support.h"
+#include "config/config_file.h"
 #include "config/config_refresh.h"
 #include "config/mapper_config.h"
 #include "platform/fake/fake_system.h"
@@ -167,6 +169,48 @@ TEST_F(TrayMenuTest, CommandsAfterTheConfigurationsAreLeftToTheWindow) {
   // None of them touched the selection or wrote the file.
   EXPECT_EQ(mapperConfigListIndex, 1);
   EXPECT_FALSE(std::filesystem::exists(dir.path() / "quorvane.exe.ini"));
+}
+
+}  // namespace
+
+namespace {
+
+std::filesystem::path IniPath() { return std::filesystem::path(std::u16string(szConfigPath)); }
+
+// A configuration added by hand while the program runs is in the menu the
+// next time it opens, and in the file after a choice.
+TEST_F(TrayMenuTest, AHandEditIsInTheNextMenuAndSurvivesAChoice) {
+  AddConfigs(1);
+  mapperConfigListIndex = 0;
+  ASSERT_EQ(IniSave(), SaveResult::Written);
+  std::string bytes = ReadFileBytes(IniPath());
+  bytes += "[By hand]\r\nswapKey=3\r\n";
+  WriteFileBytes(IniPath(), bytes);
+
+  std::vector<TrayMenuItem> items = Build();
+  ASSERT_EQ(mapperConfigList.size(), 2u);
+  EXPECT_EQ(Text(items[1].text), u"&2:By hand");
+  EXPECT_EQ(ApplyTrayMenuCommand(2, 2), TrayMenuFollowUp::None);
+  const std::string saved = ReadFileBytes(IniPath());
+  EXPECT_NE(saved.find("[By hand]\r\njoypadId=0"), std::string::npos);
+  EXPECT_NE(saved.find("selected=1\r\n"), std::string::npos);
+  // Unchanged since: the next menu reads nothing again.
+  mapperConfigList[1].swapKey = 7;
+  Build();
+  EXPECT_EQ(mapperConfigList[1].swapKey, 7);
+}
+
+// A choice whose save fails is told in a tray notification.
+TEST_F(TrayMenuTest, AChoiceThatCannotBeSavedIsTold) {
+  AddConfigs(2);
+  ASSERT_EQ(IniSave(), SaveResult::Written);
+  std::filesystem::permissions(IniPath(), std::filesystem::perms::owner_read);
+  fakeTray.shown = true;
+  ApplyTrayMenuCommand(2, 2);
+  ASSERT_EQ(fakeTray.notifications.size(), 1u);
+  EXPECT_EQ(fakeTray.notifications[0].text, u"Quorvane could not save the configurations to " +
+                                                std::u16string(szConfigPath) + u": access is denied.");
+  EXPECT_EQ(ReadFileBytes(IniPath()).find("selected=1"), std::string::npos);
 }
 
 }  // namespace
