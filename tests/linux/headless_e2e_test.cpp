@@ -341,3 +341,32 @@ TEST_F(HeadlessProgramTest, AMissingConfigurationFolderRunsWithNothingAndCreates
 }
 
 }  // namespace
+
+namespace {
+
+// One program per file: a second start on it says so and exits 0, leaving
+// the first one running; a path the program cannot hold is refused.
+TEST_F(HeadlessProgramTest, ASecondStartOnTheSameFileExitsAndThePathMustFit) {
+  ProgramRun run(Args());
+  ASSERT_TRUE(WaitUntil([&] { return LogHas("[WM_CREATE] End") || run.Done(); }));
+  ASSERT_FALSE(run.Done());
+  std::string errors;
+  // Another name of the same file counts as the same file.
+  const std::string other = (dir.path() / "." / "pad.ini").string();
+  EXPECT_EQ(RunToEnd({"quorvane", "--no-tray", "--output=xtest", "--config", other}, errors), 0);
+  EXPECT_NE(errors.find("Quorvane is already running with " + other + "\n"), std::string::npos) << errors;
+  EXPECT_FALSE(run.Done());
+  SDL_JoystickSetVirtualButton(joystick, 0, 1);
+  ASSERT_TRUE(WaitUntil([&] { return client.KeyDown(XK_a); })) << "the first program stopped working";
+  SDL_JoystickSetVirtualButton(joystick, 0, 0);
+  ASSERT_TRUE(WaitUntil([&] { return !client.KeyDown(XK_a); }));
+  EXPECT_EQ(run.Terminate(), 0);
+  EXPECT_EQ(ReadFileBytes(ini), ConfigFile());
+
+  const std::string deep = (dir.path() / std::string(250, 'd') / "pad.ini").string();
+  EXPECT_EQ(RunToEnd({"quorvane", "--no-tray", "--output=xtest", "--config", deep}, errors), 1);
+  EXPECT_NE(errors.find("the configuration file's path is longer than 260 characters: " + deep), std::string::npos)
+      << errors;
+}
+
+}  // namespace

@@ -8,6 +8,7 @@
 #include <string>
 
 #include "app/linux/headless_loop.h"
+#include "app/linux/single_instance.h"
 #include "base/log.h"
 #include "base/shell_state.h"
 #include "engine/joy_devices.h"
@@ -110,6 +111,21 @@ int QuorvaneMain(int argc, char** argv) {
   }
   std::fprintf(stderr, "quorvane: %s\n", message.c_str());
 
+  // A path the program cannot hold would run without a file: refused.
+  char16_t configPath[kPathCapacity];
+  if (!ProgramFilePath(ProgramFile::Config, configPath)) {
+    std::fprintf(stderr, "quorvane: the configuration file's path is longer than %d characters: %s\n",
+                 static_cast<int>(kPathCapacity - 1), LinuxConfigPath().c_str());
+    StopLinuxPlatform();
+    return 1;
+  }
+  // One program per file: a second start hands over to the first and stops.
+  if (ClaimConfigFile(LinuxConfigPath(), !options.noTray) == InstanceClaim::Second) {
+    std::fprintf(stderr, "Quorvane is already running with %s\n", LinuxConfigPath().c_str());
+    StopLinuxPlatform();
+    return 0;
+  }
+
   if (options.noTray && !ConfigurationReadable(LinuxConfigPath(), error)) {
     std::fprintf(stderr, "quorvane: %s\n", error.c_str());
     StopLinuxPlatform();
@@ -129,5 +145,6 @@ int QuorvaneMain(int argc, char** argv) {
   CloseLog();
   joyDevicesInfo.Rebuild(true);
   StopLinuxPlatform();
+  ReleaseConfigFileClaim();
   return code;
 }

@@ -15,6 +15,7 @@
 #include <vector>
 
 #include "app/linux/qt_tray.h"
+#include "app/linux/single_instance.h"
 #include "app/shell_lifecycle.h"
 #include "app/tray_icon.h"
 #include "app/tray_menu.h"
@@ -64,6 +65,13 @@ class Shell : public QObject {
     connect(&work, &QTimer::timeout, this, [this] { Work(); });
     stop = new QSocketNotifier(StopSignalFd(), QSocketNotifier::Read, this);
     connect(stop, &QSocketNotifier::activated, this, [this] { Exit(); });
+    // A second start on the same file asks for the dialog.
+    if (InstanceRequestFd() >= 0) {
+      auto* requests = new QSocketNotifier(InstanceRequestFd(), QSocketNotifier::Read, this);
+      connect(requests, &QSocketNotifier::activated, this, [this] {
+        if (TakeInstanceRequest() && !exiting) ShellRunConfigDialog(RunConfigDialog);
+      });
+    }
   }
 
   void Start() { work.start(MillisecondsToNextWork()); }

@@ -1,0 +1,50 @@
+// The claim on a configuration file between processes: a second claim is
+// refused while the first process lives, carries the request for the
+// dialog, and is free again once the first is killed.
+#include "app/linux/single_instance.h"
+
+#include <signal.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <gtest/gtest.h>
+
+#include "support/temp_dir.h"
+
+namespace {
+
+TEST(SingleInstanceTest, TheClaimGoesWithAKilledProcessAndCarriesTheDialogRequest) {
+  TempDir dir;
+  const std::string file = (dir.path() / "q.ini").string();
+  int ready[2];
+  ASSERT_EQ(pipe(ready), 0);
+  const pid_t first = fork();
+  ASSERT_GE(first, 0);
+  if (first == 0) {
+    const char claimed = ClaimConfigFile(file, false) == InstanceClaim::First ? 'y' : 'n';
+    (void)!write(ready[1], &claimed, 1);
+    for (;;) {
+      if (TakeInstanceRequest()) (void)!write(ready[1], "d", 1);
+      usleep(10 * 1000);
+    }
+  }
+  char answer = 0;
+  ASSERT_EQ(read(ready[0], &answer, 1), 1);
+  ASSERT_EQ(answer, 'y');
+
+  EXPECT_EQ(ClaimConfigFile(file, true), InstanceClaim::Second);
+  ASSERT_EQ(read(ready[0], &answer, 1), 1);
+  EXPECT_EQ(answer, 'd') << "the first process was not asked for its dialog";
+  // Another file is another claim.
+  EXPECT_EQ(ClaimConfigFile((dir.path() / "other.ini").string(), true), InstanceClaim::First);
+  ReleaseConfigFileClaim();
+
+  kill(first, SIGKILL);
+  waitpid(first, nullptr, 0);
+  EXPECT_EQ(ClaimConfigFile(file, true), InstanceClaim::First);
+  ReleaseConfigFileClaim();
+  close(ready[0]);
+  close(ready[1]);
+}
+
+}  // namespace
