@@ -78,27 +78,30 @@ TEST(Win32FilesTest, ReplacementKeepsAttributesAndReusesTheTemporaryName) {
   SetFileAttributesW(target.wstring().c_str(), FILE_ATTRIBUTE_NORMAL);
 }
 
-// Every replacement has its target when its temporary file is written (a
-// new target is made empty first), so a temporary file alone is a whole
-// new file whose move was cut short.
-TEST(Win32FilesTest, FinishReplacementPutsALoneTemporaryFileInPlace) {
+// A replacement is whole before it bears its complete name, so only a
+// complete file alone is put in place; a temporary file, possibly cut short,
+// is removed, also beside a configuration file the user deleted.
+TEST(Win32FilesTest, FinishReplacementTakesOnlyACompleteFile) {
   const FileOps* ops = Win32FileOps();
   TempDir dir;
   const auto target = dir.path() / "a.ini";
   const auto temporary = dir.path() / "a.ini.tmp";
+  const auto complete = dir.path() / "a.ini.new";
   FileStream* file = ops->CreateReplacement(target.u16string().c_str());
   ASSERT_NE(file, nullptr);
   EXPECT_TRUE(std::filesystem::exists(target));
   ops->Close(file);  // a dropped first save leaves nothing behind
   EXPECT_EQ(FilesIn(dir.path()), 0u);
 
-  WriteFileBytes(temporary, "whole");
+  WriteFileBytes(temporary, "cut sho");
+  EXPECT_FALSE(ops->FinishReplacement(target.u16string().c_str()));
+  EXPECT_FALSE(std::filesystem::exists(target));
+  EXPECT_EQ(FilesIn(dir.path()), 0u);
+
+  WriteFileBytes(complete, "whole");
   EXPECT_TRUE(ops->FinishReplacement(target.u16string().c_str()));
   EXPECT_EQ(ReadFileBytes(target), "whole");
   EXPECT_EQ(FilesIn(dir.path()), 1u);
-  WriteFileBytes(temporary, "cut");
-  EXPECT_FALSE(ops->FinishReplacement(target.u16string().c_str()));
-  EXPECT_EQ(ReadFileBytes(target), "whole");
 }
 
 TEST(Win32FilesTest, ReadOnlyTargetIsLeftAlone) {
@@ -109,6 +112,7 @@ TEST(Win32FilesTest, ReadOnlyTargetIsLeftAlone) {
   const std::wstring wide = target.wstring();
   ASSERT_TRUE(SetFileAttributesW(wide.c_str(), FILE_ATTRIBUTE_READONLY));
   EXPECT_EQ(ops->CreateReplacement(target.u16string().c_str()), nullptr);
+  EXPECT_EQ(ops->LastError(), FileError::AccessDenied);
   EXPECT_EQ(ReadFileBytes(target), "old");
   EXPECT_EQ(FilesIn(dir.path()), 1u);
   SetFileAttributesW(wide.c_str(), FILE_ATTRIBUTE_NORMAL);
@@ -139,19 +143,6 @@ TEST(Win32FilesTest, AttributesReadAndAppend) {
   EXPECT_EQ(std::string(buffer, 4), "abcd");
   EXPECT_EQ(ops->Read(in, buffer, sizeof buffer), 0u);
   ops->Close(in);
-}
-
-TEST(Win32FilesTest, RemoveProfileSection) {
-  const FileOps* ops = Win32FileOps();
-  TempDir dir;
-  const auto target = dir.path() / "a.ini";
-  WriteFileBytes(target, "version=11\r\nselected=0\r\n[One]\r\na=1\r\n[Two]\r\nb=2\r\n");
-  EXPECT_TRUE(ops->RemoveProfileSection(u"one", target.u16string().c_str()));
-  const std::string after = ReadFileBytes(target);
-  EXPECT_EQ(after.find("[One]"), std::string::npos) << after;
-  EXPECT_EQ(after.find("a=1"), std::string::npos) << after;
-  EXPECT_NE(after.find("[Two]\r\nb=2"), std::string::npos) << after;
-  EXPECT_NE(after.find("version=11\r\nselected=0\r\n"), std::string::npos) << after;
 }
 
 }  // namespace

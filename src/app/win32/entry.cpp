@@ -6,6 +6,7 @@
 #include "base/shell_state.h"
 #include "app/tray_icon.h"
 #include "app/win32/main_window.h"
+#include "app/win32/single_instance.h"
 #include "engine/joy_devices.h"
 #include "platform/tray.h"
 #include "platform/win32/win32_platform.h"
@@ -44,6 +45,17 @@ int APIENTRY wWinMain(HINSTANCE instance, HINSTANCE, LPWSTR, int) {
   LoadStringW(instance, IDC_QUORVANE, Wide(szWindowClass), static_cast<int>(kResourceTextCapacity));
   RegisterMainWindowClass(instance);
   hInst = instance;
+
+  // A path the program cannot hold would run without a file: refused.
+  if (!ProgramFilePath(ProgramFile::Config, szConfigPath)) {
+    MessageBoxW(nullptr,
+                L"Quorvane cannot keep its configurations: the path of its configuration file (the program's path "
+                L"with \".ini\") would be longer than 260 characters. Move Quorvane to a folder with a shorter path.",
+                Wide(szTitle), MB_OK | MB_ICONERROR);
+    return 1;
+  }
+  // One program per file: a second start hands over to the first and stops.
+  if (!ClaimConfigFile(reinterpret_cast<const wchar_t*>(szConfigPath), Wide(szWindowClass))) return 0;
 
   // Window creation may already put the active configuration's name into
   // the tip, so the tip starts as the title before the window exists.

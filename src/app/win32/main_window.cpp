@@ -6,6 +6,7 @@
 
 #include "app/shell_lifecycle.h"
 #include "app/tray_icon.h"
+#include "app/win32/single_instance.h"
 #include "base/shell_state.h"
 #include "platform/tray.h"
 #include "platform/win32/win32_tray.h"
@@ -41,6 +42,11 @@ LRESULT CALLBACK WndProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam
   // The tray: a registered message has no fixed number to switch on.
   if (message == TaskbarCreatedMessage() && message != 0) {
     ShellTaskbarCreated();
+    return 0;
+  }
+  // A second start on this file: the dialog opens as from the tray's Config.
+  if (IsOpenDialogRequest(message, wParam, lParam)) {
+    PostMessageW(window, kTrayCallbackMessage, 0, WM_LBUTTONUP);
     return 0;
   }
   switch (message) {

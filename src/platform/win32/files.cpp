@@ -41,7 +41,6 @@ FileError ErrorOf(DWORD error) {
       return FileError::NotFound;
     case ERROR_DISK_FULL:
     case ERROR_HANDLE_DISK_FULL:
-    case ERROR_DISK_QUOTA_EXCEEDED:
       return FileError::DiskFull;
     default:
       return FileError::Other;
