@@ -336,6 +336,7 @@ namespace {
 TEST_F(ShellLifecycleTest, AFileNotReadWholeIsToldAtStartAndNotRewritten) {
   const std::string bytes = std::string("\xFF\xFEv\0e\0r\0", 8);  // UTF-16
   WriteFileBytes(IniPath(), bytes);
+  ResetTrayIcon();
   ShellCreate();
   EXPECT_EQ(ReadFileBytes(IniPath()), bytes);
   EXPECT_FALSE(std::filesystem::exists(IniPath().string() + ".bak"));
@@ -356,6 +357,7 @@ TEST_F(ShellLifecycleTest, AFileNotReadWholeIsToldAtStartAndNotRewritten) {
 // choice that would write over it is refused and told.
 TEST_F(ShellLifecycleTest, AFileThatCannotBeOpenedIsToldAndNeverWrittenOver) {
   std::filesystem::create_directory(IniPath());  // there, but no file to read
+  ResetTrayIcon();
   ShellCreate();
   ShellShowTrayIcon();
   ASSERT_EQ(fakeTray.notifications.size(), 1u);

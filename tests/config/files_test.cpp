@@ -128,6 +128,31 @@ TEST_F(PosixFilesTest, ReadOnlyTargetAndMissingFolderAreLeftAlone) {
   EXPECT_EQ(fileOps->LastError(), FileError::NotFound);
 }
 
+// A configuration file kept as a symbolic link (a dotfiles folder) stays a
+// link: the file it names gets the new content, relative links included.
+TEST_F(PosixFilesTest, ASymbolicLinkStaysALinkAndItsTargetIsReplaced) {
+  std::filesystem::create_directories(dir.path() / "dotfiles");
+  const auto real = dir.path() / "dotfiles" / "q.ini";
+  const auto link = dir.path() / "q.ini";
+  const auto second = dir.path() / "again.ini";
+  WriteFileBytes(real, "old");
+  std::filesystem::create_symlink("dotfiles/q.ini", link);
+  std::filesystem::create_symlink(link, second);  // a link to the link
+  UsePath(second);
+  SetList(1);
+  EXPECT_EQ(IniSave(), SaveResult::Written);
+  EXPECT_TRUE(std::filesystem::is_symlink(link));
+  EXPECT_TRUE(std::filesystem::is_symlink(second));
+  EXPECT_EQ(std::filesystem::read_symlink(link), "dotfiles/q.ini");
+  EXPECT_NE(ReadFileBytes(real), "old");
+  EXPECT_EQ(ReadFileBytes(second), ReadFileBytes(real));
+  EXPECT_EQ(FilesIn(dir.path() / "dotfiles"), 1u);
+  // A loop of links is refused, not followed for ever.
+  std::filesystem::remove(link);
+  std::filesystem::create_symlink(second, link);
+  EXPECT_EQ(fileOps->CreateReplacement(second.u16string().c_str()), nullptr);
+}
+
 TEST_F(PosixFilesTest, SaveIntoAFullFileSystemKeepsTheOldFile) {
   const auto mountPoint = dir.path() / "small";
   SmallFileSystem small(mountPoint, "size=16k");

@@ -6,7 +6,10 @@
 #include <SDL.h>
 #include <X11/keysym.h>
 #include <linux/uinput.h>
+#include <fcntl.h>
 #include <signal.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 #include <gtest/gtest.h>
@@ -350,10 +353,13 @@ TEST_F(HeadlessProgramTest, ASecondStartOnTheSameFileExitsAndThePathMustFit) {
   ProgramRun run(Args());
   ASSERT_TRUE(WaitUntil([&] { return LogHas("[WM_CREATE] End") || run.Done(); }));
   ASSERT_FALSE(run.Done());
-  std::string errors;
-  // Another name of the same file counts as the same file.
+  // Another process, and another name of the same file.
   const std::string other = (dir.path() / "." / "pad.ini").string();
-  EXPECT_EQ(RunToEnd({"quorvane", "--no-tray", "--output=xtest", "--config", other}, errors), 0);
+  const std::string errorsFile = (dir.path() / "second.txt").string();
+  const std::string command = std::string(QV_PROGRAM_PATH) + " --no-tray --output=xtest --config '" + other +
+                              "' 2>'" + errorsFile + "'";
+  EXPECT_EQ(std::system(command.c_str()), 0);
+  std::string errors = ReadFileBytes(errorsFile);
   EXPECT_NE(errors.find("Quorvane is already running with " + other + "\n"), std::string::npos) << errors;
   EXPECT_FALSE(run.Done());
   SDL_JoystickSetVirtualButton(joystick, 0, 1);
@@ -367,6 +373,109 @@ TEST_F(HeadlessProgramTest, ASecondStartOnTheSameFileExitsAndThePathMustFit) {
   EXPECT_EQ(RunToEnd({"quorvane", "--no-tray", "--output=xtest", "--config", deep}, errors), 1);
   EXPECT_NE(errors.find("the configuration file's path is longer than 260 characters: " + deep), std::string::npos)
       << errors;
+}
+
+}  // namespace
+
+namespace {
+
+// The program as another user than root, who ignores file modes: each case
+// gets a folder of that user, the file in the state the case needs, and the
+// program's standard error. The program is stopped with SIGTERM once it
+// started.
+class UnprivilegedProgramTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    std::string why;
+    ASSERT_TRUE(client.Ready(why)) << why;
+    if (geteuid() != 0 && std::system("setpriv --reuid=nobody true 2>/dev/null") != 0) {
+      GTEST_SKIP() << "cannot run a program as the user nobody here";
+    }
+    folder = dir.path() / "home";
+    std::filesystem::create_directories(folder);
+    std::filesystem::permissions(dir.path(), std::filesystem::perms::all);
+    ini = folder / "q.ini";
+  }
+  static void Own(const std::filesystem::path& path, bool byNobody) {
+    ASSERT_EQ(chown(path.c_str(), byNobody ? 65534 : 0, byNobody ? 65534 : 0), 0) << path;
+  }
+  // Runs the program on `ini` until its start is over, then stops it;
+  // returns its standard error.
+  std::string RunOnce() {
+    const std::string errors = (dir.path() / "stderr.txt").string();
+    const pid_t pid = fork();
+    if (pid == 0) {
+      const int fd = open(errors.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+      dup2(fd, 2);
+      const std::string home = "HOME=" + folder.string();
+      const std::string runtime = "XDG_RUNTIME_DIR=" + folder.string();
+      execlp("setpriv", "setpriv", "--reuid=nobody", "--regid=nogroup", "--clear-groups", "env", home.c_str(),
+             runtime.c_str(), QV_PROGRAM_PATH, "--no-tray", "--output=xtest", "--config", ini.c_str(),
+             static_cast<char*>(nullptr));
+      _exit(127);
+    }
+    // The start is over when the output line and the file's notices are out.
+    WaitUntil([&] { return ReadFileBytes(errors).find("output: XTest") != std::string::npos; });
+    usleep(300 * 1000);
+    kill(pid, SIGTERM);
+    int status = 0;
+    waitpid(pid, &status, 0);
+    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << ReadFileBytes(errors);
+    return ReadFileBytes(errors);
+  }
+
+  XClient client;
+  TempDir dir;
+  std::filesystem::path folder, ini;
+};
+
+TEST_F(UnprivilegedProgramTest, FilesItCannotWriteOrReadAreLeftAsTheyWereAndTold) {
+  // Not in the order a save writes it: the start's save would rewrite it.
+  const std::string bytes = "selected=-1\r\nversion=11\r\n";
+  const std::string path = ini.string();
+  const std::string cannotSave = "Quorvane could not save the configurations to " + path + ": ";
+  const struct {
+    const char* what;
+    bool folderMine, fileMine;
+    unsigned mode;
+    std::string told;
+  } cases[] = {
+      {"a read-only file", true, true, 0444, cannotSave + "access is denied."},
+      {"a folder that takes no new file", false, true, 0644, cannotSave + "access is denied."},
+      {"a file the user cannot read", false, false, 0600,
+       "Quorvane could not read the configurations from " + path +
+           ": access is denied. It runs without them and does not write over the file until it can be read."},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    WriteFileBytes(ini, bytes);
+    ::chmod(ini.c_str(), c.mode);
+    Own(ini, c.fileMine);
+    Own(folder, c.folderMine);
+    ::chmod(folder.c_str(), 0755);
+    const std::string errors = RunOnce();
+    EXPECT_NE(errors.find("quorvane: " + c.told + "\n"), std::string::npos) << errors;
+    EXPECT_EQ(ReadFileBytes(ini), bytes);
+    EXPECT_EQ(std::distance(std::filesystem::directory_iterator(folder), std::filesystem::directory_iterator()), 1);
+  }
+}
+
+TEST_F(UnprivilegedProgramTest, FilesNotReadWholeAreNotRewrittenAtStart) {
+  Own(folder, true);
+  const std::string path = ini.string();
+  for (const std::string& bytes : {std::string("\x7f" "ELF\x02\x01\x01\0\0\0", 10),
+                                   std::string("\xFF\xFEv\0e\0r\0s\0i\0o\0n\0=\0" "1\0" "1\0\r\0\n\0", 26)}) {
+    WriteFileBytes(ini, bytes);
+    Own(ini, true);
+    const std::string errors = RunOnce();
+    EXPECT_NE(errors.find("quorvane: Quorvane could not read all of " + path +
+                          ". The file stays as it is; at the first save its present content is kept as " + path +
+                          ".bak.\n"),
+              std::string::npos)
+        << errors;
+    EXPECT_EQ(ReadFileBytes(ini), bytes);
+    EXPECT_FALSE(std::filesystem::exists(path + ".bak"));
+  }
 }
 
 }  // namespace

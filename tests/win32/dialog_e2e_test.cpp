@@ -242,3 +242,34 @@ TEST_F(DialogEndToEnd, TheTestBoxCanBeSelectedAndCopied) {
 }
 
 }  // namespace
+
+namespace {
+
+// A read-only file: Apply says that the save failed, naming the file and
+// the reason, instead of "Apply finished."; the file stays as it was. Opening
+// and closing the dialog writes nothing, so the file keeps its time.
+TEST_F(DialogEndToEnd, AReadOnlyFileGivesTheErrorBoxNotApplyFinished) {
+  const std::string before = IniBytes();
+  const std::wstring ini = Ini().wstring();
+  ASSERT_NO_FATAL_FAILURE(Start());
+  WIN32_FILE_ATTRIBUTE_DATA stamp{};
+  ASSERT_TRUE(GetFileAttributesExW(ini.c_str(), GetFileExInfoStandard, &stamp));
+  ASSERT_NO_FATAL_FAILURE(OpenDialog());
+  ASSERT_NO_FATAL_FAILURE(CloseWithEsc());
+  WIN32_FILE_ATTRIBUTE_DATA later{};
+  ASSERT_TRUE(GetFileAttributesExW(ini.c_str(), GetFileExInfoStandard, &later));
+  EXPECT_EQ(CompareFileTime(&stamp.ftLastWriteTime, &later.ftLastWriteTime), 0);
+
+  ASSERT_TRUE(SetFileAttributesW(ini.c_str(), FILE_ATTRIBUTE_READONLY));
+  ASSERT_NO_FATAL_FAILURE(OpenDialog());
+  ASSERT_NO_FATAL_FAILURE(ChooseKey(1008, 37));
+  Press(1052);
+  const std::wstring message =
+      L"Quorvane could not save the configurations to " + ini + L": access is denied.";
+  ASSERT_NO_FATAL_FAILURE(Confirm(message.c_str()));
+  EXPECT_EQ(IniBytes(), before);
+  ASSERT_NO_FATAL_FAILURE(CloseWithEsc());
+  SetFileAttributesW(ini.c_str(), FILE_ATTRIBUTE_NORMAL);
+}
+
+}  // namespace

@@ -149,18 +149,19 @@ TEST_F(ShellEndToEnd, AByteOrderMarkKeepsEveryMappingThroughAMenuChoice) {
   EXPECT_TRUE(OtherFiles(dir.path()).empty());
 }
 
-// The first save that replaces a file the program could not read whole
-// keeps its bytes as "quorvane.exe.ini.bak" first; the log says so.
+// The start leaves a file the program could not read whole as it is; the
+// first save that replaces it keeps its bytes as "quorvane.exe.ini.bak"
+// first; the log says so.
 TEST_F(ShellEndToEnd, AFileNotReadWholeIsKeptAsBakBeforeTheFirstSave) {
   std::string unreadable = ConfigFile(0);
   unreadable.insert(unreadable.find("[Flight]"), "memo=\xC3(\r\n");
   const struct {
     const char* what;
     std::string bytes;
-    char menuKey;  // 0: the start itself saves (the list it read is empty)
+    char menuKey;  // 0: nothing to choose (the list it read is empty)
     std::string after;
   } cases[] = {
-      {"UTF-16", Utf16Le(ConfigFile(0)), 0, IniFile(-1, {})},
+      {"UTF-16", Utf16Le(ConfigFile(0)), 0, Utf16Le(ConfigFile(0))},
       {"an unreadable line", unreadable, '2', ConfigFile(1)},
   };
   const auto bak = dir.path() / "quorvane.exe.ini.bak";
@@ -174,10 +175,15 @@ TEST_F(ShellEndToEnd, AFileNotReadWholeIsKeptAsBakBeforeTheFirstSave) {
     // on the tray, before the start's own save: the end of the creation is
     // what the log shows last.
     ASSERT_TRUE(WaitFor([&] { return ReadFileBytes(Log()).find("[WM_CREATE] End") != std::string::npos; }));
-    if (c.menuKey != 0) {
-      EXPECT_FALSE(std::filesystem::exists(bak)) << "copied before any save";
-      ASSERT_NO_FATAL_FAILURE(ChooseFromTrayMenu(c.menuKey));
+    EXPECT_FALSE(std::filesystem::exists(bak)) << "copied before any save";
+    EXPECT_EQ(IniBytes(), c.bytes) << "rewritten at start";
+    if (c.menuKey == 0) {
+      ASSERT_NO_FATAL_FAILURE(ExitAndWait(process, window));
+      EXPECT_EQ(IniBytes(), c.bytes);
+      EXPECT_FALSE(std::filesystem::exists(bak));
+      continue;
     }
+    ASSERT_NO_FATAL_FAILURE(ChooseFromTrayMenu(c.menuKey));
     EXPECT_EQ(IniBytes(), c.after);
     ASSERT_TRUE(std::filesystem::exists(bak));
     EXPECT_EQ(ReadFileBytes(bak), c.bytes);
@@ -199,11 +205,12 @@ TEST_F(ShellEndToEnd, AHiddenFileStaysHiddenAfterASave) {
 }
 
 // The program is killed again and again while the dialog saves a large
-// file: what is left is the old file or the new one, whole, and at most the
-// one temporary file, which the next save replaces. ReplaceFileW is two
-// steps, under Wine as on Windows (the old file goes, then the new one is
-// moved in): a kill between them leaves the whole new file under the
-// temporary name only, and the next start puts it in place.
+// file: what is left is the old file or the new one, whole, and at most one
+// file beside it: the temporary one, possibly cut short, or the complete
+// one, which is whole. ReplaceFileW is two steps, under Wine as on Windows
+// (the old file goes, then the new one is moved in): a kill between them
+// leaves the whole new file under its complete name only, and the next
+// start puts it in place.
 TEST_F(ShellEndToEnd, KillsDuringSavesLeaveAWholeFileAndAtMostOneTemporaryFile) {
   std::filesystem::remove(Log());
   std::vector<std::string> sections;
@@ -211,7 +218,7 @@ TEST_F(ShellEndToEnd, KillsDuringSavesLeaveAWholeFileAndAtMostOneTemporaryFile) 
   const std::string files[2] = {IniFile(0, sections), IniFile(1, sections)};
   auto whole = [&](const std::string& bytes) { return bytes == files[0] || bytes == files[1]; };
   WriteFileBytes(Ini(), files[0]);
-  const auto temporary = dir.path() / "quorvane.exe.ini.tmp";
+  const auto complete = dir.path() / "quorvane.exe.ini.new";
   int cut = 0;
   int betweenTheSteps = 0;
   for (int round = 0; round < 8; ++round) {
@@ -238,19 +245,105 @@ TEST_F(ShellEndToEnd, KillsDuringSavesLeaveAWholeFileAndAtMostOneTemporaryFile) 
     const std::vector<std::string> others = OtherFiles(dir.path());
     ASSERT_LE(others.size(), 1u);
     if (!others.empty()) {
-      EXPECT_EQ(others[0], "quorvane.exe.ini.tmp");
+      EXPECT_TRUE(others[0] == "quorvane.exe.ini.tmp" || others[0] == "quorvane.exe.ini.new") << others[0];
+      if (others[0] == "quorvane.exe.ini.new") EXPECT_TRUE(whole(ReadFileBytes(complete)));
       ++cut;
     }
     if (std::filesystem::exists(Ini())) {
       ASSERT_TRUE(whole(IniBytes())) << IniBytes().size() << " bytes";
     } else {
-      ASSERT_TRUE(whole(ReadFileBytes(temporary))) << "the file is gone and its replacement is not whole";
+      ASSERT_TRUE(whole(ReadFileBytes(complete))) << "the file is gone and its replacement is not whole";
       ++betweenTheSteps;
     }
   }
   ASSERT_NO_FATAL_FAILURE(Start());
   EXPECT_TRUE(whole(IniBytes()));
   std::printf("kills inside a save: %d of 8, %d of them between ReplaceFileW's two steps\n", cut, betweenTheSteps);
+}
+
+// Delete goes through the full save only: killed at any moment after the
+// confirmation, the program leaves the file with the section or without
+// it, whole, never a file cut short in between.
+TEST_F(ShellEndToEnd, KillsDuringDeleteLeaveTheOldOrTheNewFileWhole) {
+  std::filesystem::remove(Log());
+  std::vector<std::string> sections;
+  for (int i = 0; i < 1000; ++i) sections.push_back(Section("Config " + std::to_string(i), i % 16, 32 + i % 50));
+  WriteFileBytes(Ini(), IniFile(0, sections));
+  int deleted = 0;
+  for (int round = 0; round < 8; ++round) {
+    SCOPED_TRACE(round);
+    ASSERT_NO_FATAL_FAILURE(Start());
+    ASSERT_TRUE(PostMessageW(window, kTrayCallback, 0, WM_LBUTTONUP));
+    HWND dialog = WaitFor([&] { return FindProgramWindow(process.dwProcessId, L"#32770", L"Config"); });
+    ASSERT_NE(dialog, nullptr);
+    // The first configuration is chosen and saved as such before the Delete.
+    const std::string before = IniFile(0, sections);
+    ASSERT_TRUE(WaitFor([&] { return IniBytes() == before; }));
+    std::vector<std::string> remaining(sections.begin() + 1, sections.end());
+    const std::string after = IniFile(-1, remaining);
+    PostMessageW(dialog, WM_COMMAND, MAKEWPARAM(1005, BN_CLICKED), reinterpret_cast<LPARAM>(GetDlgItem(dialog, 1005)));
+    HWND box = WaitFor([&] { return FindProgramWindow(process.dwProcessId, L"#32770", L"Quorvane"); });
+    ASSERT_NE(box, nullptr) << "no Delete? box";
+    PostMessageW(box, WM_COMMAND, IDOK, 0);
+    Sleep(10 + 25 * static_cast<DWORD>(round));
+    ASSERT_TRUE(TerminateProcess(process.hProcess, 9));
+    ASSERT_EQ(WaitForSingleObject(process.hProcess, kWaitMs), WAIT_OBJECT_0);
+    CloseHandle(process.hProcess);
+    CloseHandle(process.hThread);
+    process = PROCESS_INFORMATION{};
+
+    // What the next start finds: the old file or the new one, whole.
+    Win32FileOps()->FinishReplacement(Ini().u16string().c_str());
+    const std::string left = IniBytes();
+    ASSERT_TRUE(left == before || left == after) << left.size() << " bytes, not " << before.size() << " or "
+                                                 << after.size();
+    if (left == after) {
+      ++deleted;
+      sections = remaining;
+    }
+    WriteFileBytes(Ini(), IniFile(0, sections));
+  }
+  std::printf("kills after the Delete's save: %d of 8\n", deleted);
+}
+
+// One program per file: a second start exits 0 and the first one opens its
+// dialog; once the first is killed, a start runs again.
+TEST_F(ShellEndToEnd, ASecondStartOpensTheFirstOnesDialogAndExits) {
+  ASSERT_NO_FATAL_FAILURE(Start());
+  const PROCESS_INFORMATION first = process;
+  ASSERT_NO_FATAL_FAILURE(Start());  // the second: its window must not come
+  // Start() found the first one's window, as it is the only one.
+  EXPECT_EQ(WaitForSingleObject(process.hProcess, kWaitMs), WAIT_OBJECT_0);
+  DWORD code = 1;
+  GetExitCodeProcess(process.hProcess, &code);
+  EXPECT_EQ(code, 0u);
+  CloseHandle(process.hProcess);
+  CloseHandle(process.hThread);
+  process = first;
+  HWND dialog = WaitFor([&] { return FindProgramWindow(first.dwProcessId, L"#32770", L"Config"); });
+  EXPECT_NE(dialog, nullptr) << "the first program did not open its dialog";
+
+  ASSERT_TRUE(TerminateProcess(process.hProcess, 9));
+  WaitForSingleObject(process.hProcess, kWaitMs);
+  CloseHandle(process.hProcess);
+  CloseHandle(process.hThread);
+  process = PROCESS_INFORMATION{};
+  ASSERT_NO_FATAL_FAILURE(Start());
+  Sleep(300);
+  EXPECT_EQ(WaitForSingleObject(process.hProcess, 0), static_cast<DWORD>(WAIT_TIMEOUT)) << "the new start stopped";
+}
+
+// A temporary file left by a save cut short, beside a configuration file
+// the user deleted, is never loaded as the configurations.
+TEST_F(ShellEndToEnd, APartialTemporaryFileIsNotLoaded) {
+  const std::string whole = ConfigFile(0);
+  std::filesystem::remove(Ini());
+  WriteFileBytes(dir.path() / "quorvane.exe.ini.tmp", whole.substr(0, whole.size() / 2));
+  ASSERT_NO_FATAL_FAILURE(Start());
+  ASSERT_TRUE(WaitFor([&] { return ReadFileBytes(Log()).find("[WM_CREATE] End") != std::string::npos; }));
+  EXPECT_FALSE(std::filesystem::exists(Ini()));
+  EXPECT_FALSE(std::filesystem::exists(dir.path() / "quorvane.exe.ini.tmp"));
+  EXPECT_EQ(ReadFileBytes(Log()).find("[IniLoad(void)] CIniIO iniIO(szConfigPath, true)"), std::string::npos);
 }
 
 // Explorer restarted: the new taskbar has none of the old icons and sends

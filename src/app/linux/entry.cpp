@@ -61,9 +61,10 @@ bool ParseOptions(int argc, char** argv, Options& options, std::string& error) {
 }
 
 // A configuration file that is missing is normal (the program starts with
-// no configuration and creates it when it first saves); one that is there
-// but cannot be read would silently run nothing, so the headless mode says
-// so and stops.
+// no configuration and creates it when it first saves); one whose folder
+// cannot be reached would silently run nothing, so the headless mode says so
+// and stops. A file that is there but cannot be read is told by the start
+// itself, which then runs without configurations and never writes over it.
 bool ConfigurationReadable(const std::string& path, std::string& error) {
   struct stat st;
   if (stat(path.c_str(), &st) != 0) {
@@ -74,13 +75,6 @@ bool ConfigurationReadable(const std::string& path, std::string& error) {
     error = "the configuration file " + path + " cannot be reached: " + std::strerror(errno);
     return false;
   }
-  FILE* file = std::fopen(path.c_str(), "rb");
-  if (file == nullptr || S_ISDIR(st.st_mode)) {
-    error = "the configuration file " + path + " cannot be read: " + std::strerror(file == nullptr ? errno : EISDIR);
-    if (file != nullptr) std::fclose(file);
-    return false;
-  }
-  std::fclose(file);
   return true;
 }
 

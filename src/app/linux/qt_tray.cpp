@@ -106,9 +106,9 @@ bool QtTray::Notify(TrayAction action, const char16_t* tip) {
 // a message box that does not wait. Standard error has it too, for a
 // desktop whose notifications go unseen.
 bool QtTray::ShowNotification(const char16_t* title, const char16_t* text) {
+  if (!shown) return false;
   const QString message = ToQString(text);
   std::fprintf(stderr, "quorvane: %s\n", message.toUtf8().constData());
-  if (!shown) return false;
   if (trayIcon) {
     trayIcon->showMessage(ToQString(title), message, QSystemTrayIcon::Warning);
   } else {
