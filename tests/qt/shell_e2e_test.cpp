@@ -9,6 +9,8 @@
 #include <QRect>
 
 #include <signal.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <filesystem>
@@ -368,6 +370,76 @@ TEST_F(LinuxShell, MenuDialogAboutAndExitTraceAsTheWindowsProgram) {
   program = -1;
   ExpectFile(ConfigFile(0));
   shell_trace::ExpectLogOfTheRun(ReadFileBytes(config + ".log"));
+}
+
+}  // namespace
+
+namespace {
+
+// As a user other than root, who ignores file modes: a read-only file and a
+// folder that takes no new file stay byte for byte as they were, and the
+// dialog says so in place of "Apply finished."; a file the user cannot read
+// is told at start and never written over.
+TEST_F(LinuxShell, AsAnotherUserFilesItCannotWriteOrReadAreKeptAndTold) {
+  if (geteuid() != 0 && std::system("setpriv --reuid=nobody true 2>/dev/null") != 0) {
+    GTEST_SKIP() << "cannot run a program as the user nobody here";
+  }
+  std::filesystem::permissions(dir.path(), std::filesystem::perms::all);
+  const std::filesystem::path home = dir.path() / "home";
+  const std::filesystem::path run = dir.path() / "run";
+  std::filesystem::create_directories(home);
+  std::filesystem::create_directories(run);
+  ASSERT_EQ(chown(run.c_str(), 65534, 65534), 0);
+  ::chmod(run.c_str(), 0700);
+  config = (home / "q.ini").string();
+  auto startAsNobody = [&] {
+    program = Spawn("/usr/bin/setpriv",
+                    {"--reuid=nobody", "--regid=nogroup", "--clear-groups", "env", "HOME=" + home.string(),
+                     "XDG_RUNTIME_DIR=" + run.string(), QV_PROGRAM_PATH, "--config", config, "--output=xtest"},
+                    errors);
+    ASSERT_GT(program, 0);
+  };
+  const std::string bytes = IniFile(0, {Racing(false)});
+  const struct {
+    const char* what;
+    bool folderMine;
+    unsigned mode;
+  } cases[] = {{"a read-only file", true, 0444}, {"a folder that takes no new file", false, 0644}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    WriteFileBytes(config, bytes);
+    ASSERT_EQ(chown(config.c_str(), 65534, 65534), 0);
+    ::chmod(config.c_str(), c.mode);
+    ASSERT_EQ(chown(home.c_str(), c.folderMine ? 65534 : 0, c.folderMine ? 65534 : 0), 0);
+    ASSERT_NO_FATAL_FAILURE(startAsNobody());
+    ASSERT_NE(FindShownWindow("Quorvane"), 0u);
+    unsigned long dialog = OpenDialog(16, 16);
+    ASSERT_NE(dialog, 0u);
+    ASSERT_NO_FATAL_FAILURE(ChooseKey(dialog, 1008, 37));
+    Press(dialog, 1052);
+    // The box is there; its text is the failure (the unit tests read it).
+    ASSERT_NO_FATAL_FAILURE(Confirm());
+    EXPECT_EQ(IniBytes(), bytes);
+    ASSERT_NO_FATAL_FAILURE(CloseWithEsc(dialog));
+    EXPECT_EQ(IniBytes(), bytes);
+    EXPECT_EQ(std::distance(std::filesystem::directory_iterator(home), std::filesystem::directory_iterator()), 1);
+    Kill(program);
+    program = -1;
+  }
+
+  WriteFileBytes(config, bytes);
+  ASSERT_EQ(chown(config.c_str(), 0, 0), 0);
+  ::chmod(config.c_str(), 0600);
+  ASSERT_NO_FATAL_FAILURE(startAsNobody());
+  const std::string told = "Quorvane could not read the configurations from " + config +
+                           ": access is denied. It runs without them and does not write over the file until it "
+                           "can be read.";
+  EXPECT_TRUE(WaitUntil([&] { return Errors().find(told) != std::string::npos; })) << Errors();
+  unsigned long dialog = OpenDialog(16, 16);
+  ASSERT_NE(dialog, 0u);
+  Press(dialog, 1052);
+  ASSERT_NO_FATAL_FAILURE(CloseWithEsc(dialog));
+  EXPECT_EQ(IniBytes(), bytes);
 }
 
 }  // namespace

@@ -102,8 +102,8 @@ bool QtTray::Notify(TrayAction action, const char16_t* tip) {
   return true;
 }
 
-// The tray's own message where there is a tray; the stand-in window shows
-// a message box that does not wait. Standard error has it too, for a
+// The tray's own message where there is a tray; with the stand-in window a
+// message box that does not wait. Standard error has it too, for a
 // desktop whose notifications go unseen.
 bool QtTray::ShowNotification(const char16_t* title, const char16_t* text) {
   if (!shown) return false;
@@ -112,9 +112,11 @@ bool QtTray::ShowNotification(const char16_t* title, const char16_t* text) {
   if (trayIcon) {
     trayIcon->showMessage(ToQString(title), message, QSystemTrayIcon::Warning);
   } else {
-    QMessageBox* box = new QMessageBox(QMessageBox::Warning, ToQString(title), message, QMessageBox::Ok, standIn.get());
+    // Without a parent it opens in the middle of the screen, off the icon.
+    QMessageBox* box = new QMessageBox(QMessageBox::Warning, ToQString(title), message, QMessageBox::Ok);
     box->setAttribute(Qt::WA_DeleteOnClose);
-    box->open();
+    box->setModal(false);
+    box->show();
   }
   return true;
 }
