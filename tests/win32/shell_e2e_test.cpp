@@ -47,6 +47,15 @@ class ShellEndToEnd : public ProgramTest {
   }
 
   std::string IniBytes() { return ReadFileBytes(Ini()); }
+
+  // Ends the program as a kill does: at once, without its stop sequence.
+  void KillProgram() {
+    ASSERT_TRUE(TerminateProcess(process.hProcess, 9));
+    ASSERT_EQ(WaitForSingleObject(process.hProcess, kWaitMs), WAIT_OBJECT_0);
+    CloseHandle(process.hProcess);
+    CloseHandle(process.hThread);
+    process = PROCESS_INFORMATION{};
+  }
 };
 
 TEST_F(ShellEndToEnd, TrayMenuDialogAndExit) {
@@ -236,11 +245,7 @@ TEST_F(ShellEndToEnd, KillsDuringSavesLeaveAWholeFileAndAtMostOneTemporaryFile) 
       PostMessageW(dialog, WM_COMMAND, MAKEWPARAM(1000, CBN_SELCHANGE), reinterpret_cast<LPARAM>(list));
     }
     Sleep(150 + 90 * static_cast<DWORD>(round));
-    ASSERT_TRUE(TerminateProcess(process.hProcess, 9));
-    ASSERT_EQ(WaitForSingleObject(process.hProcess, kWaitMs), WAIT_OBJECT_0);
-    CloseHandle(process.hProcess);
-    CloseHandle(process.hThread);
-    process = PROCESS_INFORMATION{};
+    ASSERT_NO_FATAL_FAILURE(KillProgram());
 
     const std::vector<std::string> others = OtherFiles(dir.path());
     ASSERT_LE(others.size(), 1u);
@@ -286,11 +291,7 @@ TEST_F(ShellEndToEnd, KillsDuringDeleteLeaveTheOldOrTheNewFileWhole) {
     ASSERT_NE(box, nullptr) << "no Delete? box";
     PostMessageW(box, WM_COMMAND, IDOK, 0);
     Sleep(10 + 25 * static_cast<DWORD>(round));
-    ASSERT_TRUE(TerminateProcess(process.hProcess, 9));
-    ASSERT_EQ(WaitForSingleObject(process.hProcess, kWaitMs), WAIT_OBJECT_0);
-    CloseHandle(process.hProcess);
-    CloseHandle(process.hThread);
-    process = PROCESS_INFORMATION{};
+    ASSERT_NO_FATAL_FAILURE(KillProgram());
 
     // What the next start finds: the old file or the new one, whole.
     Win32FileOps()->FinishReplacement(Ini().u16string().c_str());
@@ -311,23 +312,22 @@ TEST_F(ShellEndToEnd, KillsDuringDeleteLeaveTheOldOrTheNewFileWhole) {
 TEST_F(ShellEndToEnd, ASecondStartOpensTheFirstOnesDialogAndExits) {
   ASSERT_NO_FATAL_FAILURE(Start());
   const PROCESS_INFORMATION first = process;
-  ASSERT_NO_FATAL_FAILURE(Start());  // the second: its window must not come
-  // Start() found the first one's window, as it is the only one.
-  EXPECT_EQ(WaitForSingleObject(process.hProcess, kWaitMs), WAIT_OBJECT_0);
+  STARTUPINFOW startup{};
+  startup.cb = sizeof startup;
+  std::wstring commandLine = L"\"" + exe.wstring() + L"\"";
+  PROCESS_INFORMATION second{};
+  ASSERT_TRUE(CreateProcessW(exe.wstring().c_str(), commandLine.data(), nullptr, nullptr, FALSE, 0, nullptr,
+                             dir.path().wstring().c_str(), &startup, &second));
+  EXPECT_EQ(WaitForSingleObject(second.hProcess, kWaitMs), WAIT_OBJECT_0);
   DWORD code = 1;
-  GetExitCodeProcess(process.hProcess, &code);
+  GetExitCodeProcess(second.hProcess, &code);
   EXPECT_EQ(code, 0u);
-  CloseHandle(process.hProcess);
-  CloseHandle(process.hThread);
-  process = first;
+  CloseHandle(second.hProcess);
+  CloseHandle(second.hThread);
   HWND dialog = WaitFor([&] { return FindProgramWindow(first.dwProcessId, L"#32770", L"Config"); });
   EXPECT_NE(dialog, nullptr) << "the first program did not open its dialog";
 
-  ASSERT_TRUE(TerminateProcess(process.hProcess, 9));
-  WaitForSingleObject(process.hProcess, kWaitMs);
-  CloseHandle(process.hProcess);
-  CloseHandle(process.hThread);
-  process = PROCESS_INFORMATION{};
+  ASSERT_NO_FATAL_FAILURE(KillProgram());
   ASSERT_NO_FATAL_FAILURE(Start());
   Sleep(300);
   EXPECT_EQ(WaitForSingleObject(process.hProcess, 0), static_cast<DWORD>(WAIT_TIMEOUT)) << "the new start stopped";
