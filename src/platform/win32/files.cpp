@@ -243,11 +243,11 @@ bool PutInPlace(const Win32Stream* stream) {
   const DWORD error = GetLastError();
   lastError = ErrorOf(error);
   switch (error) {
+    // _REPLACEMENT: without a backup name the old file is gone and the new
+    // one still has its own name, so it is the only copy. _2: the new file
+    // still has its own name; the old one may have another.
     case ERROR_UNABLE_TO_MOVE_REPLACEMENT:
-      // Without a backup name the old file is gone and the new one still has
-      // its own name: it is the only copy.
     case ERROR_UNABLE_TO_MOVE_REPLACEMENT_2:
-      // The new file still has its own name; the old one may have another.
       if (!Exists(stream->path) && MoveFileExW(complete, target, MOVEFILE_WRITE_THROUGH) != 0) return true;
       return Fail();
     default:
