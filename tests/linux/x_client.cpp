@@ -118,3 +118,20 @@ bool XClient::KeyDown(KeySym keysym) {
   KeyCode code = Keycode(keysym);
   return code != 0 && (map[code / 8] & (1 << (code % 8))) != 0;
 }
+
+std::vector<bool> KeycodesCarryingSymbols() {
+  std::vector<bool> carrying(256, false);
+  Display* display = XOpenDisplay(nullptr);
+  if (display == nullptr) return carrying;
+  int min = 0, max = 0, perCode = 0;
+  XDisplayKeycodes(display, &min, &max);
+  KeySym* map = XGetKeyboardMapping(display, static_cast<KeyCode>(min), max - min + 1, &perCode);
+  for (int code = min; map != nullptr && code <= max; ++code) {
+    for (int k = 0; k < perCode; ++k) {
+      if (map[(code - min) * perCode + k] != NoSymbol) carrying[code] = true;
+    }
+  }
+  if (map != nullptr) XFree(map);
+  XCloseDisplay(display);
+  return carrying;
+}

@@ -26,6 +26,7 @@ class XTestOutputTest : public ::testing::Test {
     ASSERT_TRUE(client.Ready(why)) << why;
     ASSERT_TRUE(OpenXDisplay(why)) << why;
     ASSERT_TRUE(XTestAvailable(why)) << why;
+    SetXTestOutput(true);
     ASSERT_TRUE(StartSdlJoysticks(why)) << why;
     UseFakeSystem();
     ResetLog();
@@ -103,11 +104,26 @@ TEST_F(XTestOutputTest, KeysArriveWithTheKeysymOfTheirTableRow) {
   }
 }
 
-TEST_F(XTestOutputTest, SpareKeyCodesBoundForMissingKeysymsAreUnboundAtClose) {
-  const KeyCode f13 = client.Keycode(XK_F13);
-  ASSERT_NE(f13, 0) << "F13 is bound while the display is open";
+TEST_F(XTestOutputTest, SpareKeyCodesAreBoundOnlyWhileXTestIsTheOutputAndUnboundAtClose) {
+  {
+    XClient fresh;  // a new connection reads the key map as the server has it now
+    ASSERT_NE(fresh.Keycode(XK_F13), 0) << "F13 is bound while XTest is the output";
+  }
+  SetXTestOutput(false);  // uinput became the output
+  {
+    XClient fresh;
+    EXPECT_EQ(fresh.Keycode(XK_F13), 0) << "F13 stayed bound for uinput";
+  }
   CloseXDisplay();
-  XClient fresh;  // a new connection reads the key map as the server has it now
+  std::string why;
+  ASSERT_TRUE(OpenXDisplay(why)) << why;  // the keyboard snapshot's display, with uinput as the output
+  {
+    XClient fresh;
+    EXPECT_EQ(fresh.Keycode(XK_F13), 0) << "F13 bound though XTest is not the output";
+  }
+  SetXTestOutput(true);
+  CloseXDisplay();
+  XClient fresh;
   EXPECT_EQ(fresh.Keycode(XK_F13), 0) << "F13 stayed bound";
 }
 

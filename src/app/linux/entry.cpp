@@ -8,6 +8,7 @@
 #include <string>
 
 #include "app/linux/headless_loop.h"
+#include "app/shell_lifecycle.h"
 #include "base/log.h"
 #include "base/shell_state.h"
 #include "engine/joy_devices.h"
@@ -119,6 +120,9 @@ int QuorvaneMain(int argc, char** argv) {
   joyDevicesInfo.Rebuild(false);
   CopyText(szTip, kTipCapacity, szTitle);
   int code = 0;
+  // A lost X display ends the program from inside Xlib: the keys are
+  // released and the trace ended first.
+  SetXDisplayLostHook(ShellStop);
   if (options.noTray) {
     code = RunHeadless();
   } else {
@@ -126,6 +130,7 @@ int QuorvaneMain(int argc, char** argv) {
     code = RunTrayShell(argc, argv);
 #endif
   }
+  SetXDisplayLostHook(nullptr);
   CloseLog();
   joyDevicesInfo.Rebuild(true);
   StopLinuxPlatform();

@@ -81,6 +81,11 @@ int StopSignalFd();
 // Sleeps up to `milliseconds`, waking early when a stop signal arrives.
 void WaitForWork(int milliseconds);
 
+// Runs when the connection to the X display is lost, before the program
+// ends with a message: the program's stop sequence (releases, end of the
+// trace). Null: none.
+void SetXDisplayLostHook(void (*hook)());
+
 // Where the polling tick's Test box text goes while the configuration dialog
 // runs (InputOps::SetTestText); the desktop shell sets it.
 using TestTextSink = void (*)(WindowHandle dialog, const char16_t* text);
