@@ -7,6 +7,7 @@
 #include <X11/keysym.h>
 #include <linux/uinput.h>
 #include <signal.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 #include <gtest/gtest.h>
@@ -21,6 +22,8 @@
 #include "app/app_test_support.h"
 #include "app/linux/entry.h"
 #include "platform/linux/linux_parts.h"
+#include "platform/linux/linux_platform.h"
+#include "recording_uinput.h"
 #include "support/program_model.h"
 #include "support/temp_dir.h"
 #include "x_client.h"
@@ -133,6 +136,7 @@ TEST_F(HeadlessProgramTest, AHeldButtonHoldsItsKeyUntilSigtermReleasesIt) {
 }
 
 TEST_F(HeadlessProgramTest, CtrlCAndAClosedTerminalStopItAsCleanly) {
+  signal(SIGHUP, SIG_DFL);  // as a terminal starts it, whatever started the tests
   for (int signal : {SIGINT, SIGHUP}) {
     ProgramRun run(Args());
     ASSERT_TRUE(WaitUntil([&] { return LogHas("[WM_CREATE] End") || run.Done(); }));
@@ -226,14 +230,6 @@ int RefusedOpen() {
 }
 const UinputCalls refusedUinput = {RefusedOpen, nullptr, nullptr, nullptr};
 
-// A uinput device whose events go into a pipe.
-int uinputPipe[2] = {-1, -1};
-int PipeOpen() { return uinputPipe[1]; }
-int AcceptIoctl(int, unsigned long, uintptr_t) { return 0; }
-long PipeWrite(int fd, const void* data, size_t size) { return static_cast<long>(write(fd, data, size)); }
-void PipeClose(int fd) { close(fd); }
-const UinputCalls pipedUinput = {PipeOpen, AcceptIoctl, PipeWrite, PipeClose};
-
 int RunToEnd(std::vector<std::string> args, std::string& errors) {
   std::vector<char*> argv;
   for (std::string& a : args) argv.push_back(&a[0]);
@@ -264,8 +260,8 @@ TEST_F(HeadlessProgramTest, WithoutAnyOutputTheProgramSaysWhyAndFails) {
 }
 
 TEST_F(HeadlessProgramTest, WhereUinputOpensTheKeysGoToTheVirtualDevice) {
-  ASSERT_EQ(pipe(uinputPipe), 0);
-  uinputCalls = &pipedUinput;
+  ASSERT_TRUE(MakeUinputPipe());
+  uinputCalls = &PipedUinput::calls;
   testing::internal::CaptureStderr();
   {
     ProgramRun run({"quorvane", "--no-tray", "--config", ini.string()});
@@ -276,19 +272,92 @@ TEST_F(HeadlessProgramTest, WhereUinputOpensTheKeysGoToTheVirtualDevice) {
   }
   EXPECT_EQ(testing::internal::GetCapturedStderr(), "quorvane: output: uinput (a virtual keyboard and mouse); XTest not needed\n");
   // The program closed its end; what it wrote is the key's press and release.
-  std::vector<input_event> events(8);
-  ssize_t n = read(uinputPipe[0], events.data(), events.size() * sizeof(input_event));
-  close(uinputPipe[0]);
-  ASSERT_EQ(n, static_cast<ssize_t>(4 * sizeof(input_event)));
-  const uint16_t types[] = {EV_KEY, EV_SYN, EV_KEY, EV_SYN};
-  const uint16_t codes[] = {KEY_A, SYN_REPORT, KEY_A, SYN_REPORT};
-  const int32_t values[] = {1, 0, 0, 0};
-  for (int i = 0; i < 4; ++i) {
-    EXPECT_EQ(events[i].type, types[i]) << i;
-    EXPECT_EQ(events[i].code, codes[i]) << i;
-    EXPECT_EQ(events[i].value, values[i]) << i;
-  }
+  const std::vector<input_event> keys = ReadKeyEvents();
+  CloseUinputPipe();
+  ASSERT_EQ(keys.size(), 2u);
+  EXPECT_EQ(keys[0].code, KEY_A);
+  EXPECT_EQ(keys[0].value, 1);
+  EXPECT_EQ(keys[1].code, KEY_A);
+  EXPECT_EQ(keys[1].value, 0);
   EXPECT_FALSE(client.KeyDown(XK_a));  // nothing went through XTest
+}
+
+TEST_F(HeadlessProgramTest, OnWaylandTheFallbackToXTestSaysWhichWindowsTheKeysReach) {
+  uinputCalls = &refusedUinput;
+  const std::string display = std::getenv("DISPLAY");
+  const std::string xtest = "output: XTest on the X display " + display + " (uinput not used: /dev/uinput: Permission denied)";
+  const struct {
+    const char* wayland;
+    std::string said;
+  } cases[] = {
+      {"wayland-0", xtest + "; in this Wayland session keys reach only X11 (Xwayland) windows: for all windows, let "
+                            "uinput be used (see \"When /dev/uinput is refused\" in the README)"},
+      {nullptr, xtest},
+      {"", xtest},
+  };
+  for (const auto& c : cases) {
+    ScopedEnv wayland("WAYLAND_DISPLAY", c.wayland);
+    LinuxPlatformOptions options;
+    options.configPath = ini.string();
+    std::string message;
+    ASSERT_TRUE(StartLinuxPlatform(options, message)) << message;
+    EXPECT_EQ(message, c.said);
+    StopLinuxPlatform();
+  }
+}
+
+TEST_F(HeadlessProgramTest, PadsKeepTheirNumbersAndTheirConfigurationsWhenAnotherIsPulledOut) {
+  // The active configuration is for the second pad, an always valid one for the first.
+  std::string always = Section("First", 0, 'B');
+  always.replace(always.find("alwaysValid=0"), 13, "alwaysValid=1");
+  WriteFileBytes(ini, "version=11\r\nselected=0\r\n" + Section("Second", 1, 'A') + always);
+  SDL_Joystick* second = SDL_JoystickOpen(SDL_JoystickAttachVirtual(SDL_JOYSTICK_TYPE_ARCADE_STICK, 2, 4, 0));
+  ASSERT_NE(second, nullptr) << SDL_GetError();
+  ProgramRun run(Args());
+  ASSERT_TRUE(WaitUntil([&] { return LogHas("[WM_CREATE] End") || run.Done(); }));
+  ASSERT_FALSE(run.Done());
+
+  SDL_JoystickClose(joystick);
+  joystick = nullptr;
+  SDL_JoystickDetachVirtual(0);
+  ASSERT_TRUE(WaitUntil([&] { return LogHas("[WM_DEVICECHANGE]"); }));
+  SDL_JoystickSetVirtualButton(second, 0, 1);
+  EXPECT_TRUE(WaitUntil([&] { return client.KeyDown(XK_a); })) << "the second pad lost its configuration";
+  EXPECT_FALSE(client.KeyDown(XK_b));
+  SDL_JoystickSetVirtualButton(second, 0, 0);
+  ASSERT_TRUE(WaitUntil([&] { return !client.KeyDown(XK_a); }));
+
+  // The first one plugged back in is pad 0 again.
+  WriteFileBytes(log, "");
+  joystick = SDL_JoystickOpen(SDL_JoystickAttachVirtual(SDL_JOYSTICK_TYPE_ARCADE_STICK, 2, 4, 0));
+  ASSERT_NE(joystick, nullptr) << SDL_GetError();
+  ASSERT_TRUE(WaitUntil([&] { return LogHas("[WM_DEVICECHANGE]"); }));
+  SDL_JoystickSetVirtualButton(joystick, 0, 1);
+  EXPECT_TRUE(WaitUntil([&] { return client.KeyDown(XK_b); })) << "the first pad did not get its number back";
+  EXPECT_FALSE(client.KeyDown(XK_a));
+  EXPECT_EQ(run.Terminate(), 0);
+  EXPECT_FALSE(client.KeyDown(XK_b));
+  SDL_JoystickClose(second);
+}
+
+TEST_F(HeadlessProgramTest, StartedWithNohupItSurvivesSighup) {
+  const pid_t pid = fork();
+  ASSERT_GE(pid, 0);
+  if (pid == 0) {
+    execlp("nohup", "nohup", QV_PROGRAM, "--no-tray", "--output=xtest", "--config", ini.c_str(), nullptr);
+    _exit(127);
+  }
+  int status = 0;
+  ASSERT_TRUE(WaitUntil([&] { return LogHas("[WM_CREATE] End") || waitpid(pid, &status, WNOHANG) != 0; }));
+  ASSERT_EQ(waitpid(pid, &status, WNOHANG), 0) << "the program ended at start";
+  kill(pid, SIGHUP);
+  usleep(300 * 1000);  // far longer than a stop request takes to be noticed
+  EXPECT_EQ(waitpid(pid, &status, WNOHANG), 0) << "SIGHUP ended the program started with nohup";
+  kill(pid, SIGTERM);
+  ASSERT_EQ(waitpid(pid, &status, 0), pid);
+  ASSERT_TRUE(WIFEXITED(status));
+  EXPECT_EQ(WEXITSTATUS(status), 0);
+  EXPECT_EQ(LogTexts(ReadFileBytes(log)).back(), "^^^^^^^^^^^^^^^^ Log End(WM_DESTROY) ^^^^^^^^^^^^^^^^");
 }
 
 TEST_F(HeadlessProgramTest, WrongCommandLinesAreRefused) {
