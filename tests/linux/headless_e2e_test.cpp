@@ -409,4 +409,93 @@ TEST_F(HeadlessProgramTest, AMissingConfigurationFolderRunsWithNothingAndCreates
   EXPECT_EQ(texts.back(), "^^^^^^^^^^^^^^^^ Log End(WM_DESTROY) ^^^^^^^^^^^^^^^^");
 }
 
+// A private X server, ended by the test.
+class PrivateXServer {
+ public:
+  PrivateXServer() {
+    int ends[2];
+    if (pipe(ends) != 0) return;
+    pid_ = fork();
+    if (pid_ == 0) {
+      close(ends[0]);
+      const std::string fd = std::to_string(ends[1]);
+      execlp("Xvfb", "Xvfb", "-displayfd", fd.c_str(), "-nolisten", "tcp", "-screen", "0", "640x480x24", nullptr);
+      _exit(127);
+    }
+    close(ends[1]);
+    char number[16] = {};
+    ssize_t n = read(ends[0], number, sizeof number - 1);  // written once the server accepts clients
+    close(ends[0]);
+    if (n > 0) display_ = ":" + std::string(number, static_cast<size_t>(n - (number[n - 1] == '\n')));
+  }
+  ~PrivateXServer() { End(); }
+  const std::string& Display() const { return display_; }
+  void End() {
+    if (pid_ <= 0) return;
+    kill(pid_, SIGTERM);
+    waitpid(pid_, nullptr, 0);
+    pid_ = -1;
+  }
+
+ private:
+  pid_t pid_ = -1;
+  std::string display_;
+};
+
+TEST(XDisplayLost, TheKeysAreReleasedAndTheTraceEndedBeforeTheProgramEndsWithAMessage) {
+  PrivateXServer server;
+  ASSERT_FALSE(server.Display().empty()) << "Xvfb did not start";
+  TempDir dir;
+  const std::filesystem::path ini = dir.path() / "pad.ini", log = dir.path() / "pad.ini.log";
+  const std::filesystem::path errors = dir.path() / "stderr";
+  WriteFileBytes(ini, ConfigFile());
+  WriteFileBytes(log, "");
+  ASSERT_TRUE(MakeUinputPipe());
+  // The program in a process of its own, since the lost display ends it:
+  // uinput output, the private display for the keyboard snapshot.
+  const pid_t pid = fork();
+  ASSERT_GE(pid, 0);
+  if (pid == 0) {
+    setenv("DISPLAY", server.Display().c_str(), 1);
+    FILE* redirected = std::freopen(errors.c_str(), "w", stderr);
+    if (redirected == nullptr || SDL_InitSubSystem(SDL_INIT_JOYSTICK) != 0) _exit(3);
+    SDL_Joystick* pad = SDL_JoystickOpen(SDL_JoystickAttachVirtual(SDL_JOYSTICK_TYPE_ARCADE_STICK, 2, 4, 0));
+    uinputCalls = &PipedUinput::calls;
+    std::thread program([&] {
+      std::string config = ini.string();
+      std::vector<std::string> args = {"quorvane", "--no-tray", "--config", config};
+      std::vector<char*> argv;
+      for (std::string& a : args) argv.push_back(&a[0]);
+      QuorvaneMain(static_cast<int>(args.size()), argv.data());
+      _exit(4);  // the program ended by itself
+    });
+    WaitUntil([&] { return ReadFileBytes(log).find("[WM_CREATE] End") != std::string::npos; });
+    SDL_JoystickSetVirtualButton(pad, 0, 1);
+    for (;;) pause();
+  }
+  close(PipedUinput::ends[1]);
+  PipedUinput::ends[1] = -1;
+  ASSERT_TRUE(WaitUntil([&] { return ReadFileBytes(log).find("[0],DOWN B1  ") != std::string::npos; }));
+  server.End();
+  int status = 0;
+  ASSERT_TRUE(WaitUntil([&] { return waitpid(pid, &status, WNOHANG) == pid; })) << "the program did not end";
+  ASSERT_TRUE(WIFEXITED(status));
+  EXPECT_EQ(WEXITSTATUS(status), 1);
+  const std::string said = ReadFileBytes(errors);
+  const std::string lost = "quorvane: the connection to the X display " + server.Display() + " was lost; stopped\n";
+  EXPECT_TRUE(said.size() >= lost.size() && said.compare(said.size() - lost.size(), lost.size(), lost) == 0) << said;
+  const std::vector<input_event> keys = ReadKeyEvents();
+  CloseUinputPipe();
+  ASSERT_EQ(keys.size(), 2u);
+  EXPECT_EQ(keys[0].code, KEY_A);
+  EXPECT_EQ(keys[0].value, 1);
+  EXPECT_EQ(keys[1].code, KEY_A);
+  EXPECT_EQ(keys[1].value, 0);
+  const Lines texts = LogTexts(ReadFileBytes(log));
+  ASSERT_GE(texts.size(), 2u);
+  EXPECT_EQ(texts[texts.size() - 2], "[RefreshMapperConfigs(bool)] End with releaseOnly");
+  EXPECT_EQ(texts.back(), "^^^^^^^^^^^^^^^^ Log End(WM_DESTROY) ^^^^^^^^^^^^^^^^");
+  EXPECT_NE(std::find(texts.begin(), texts.end(), "[0],  UP B1  "), texts.end());
+}
+
 }  // namespace
