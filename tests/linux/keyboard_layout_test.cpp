@@ -48,6 +48,7 @@ class KeyboardLayoutTest : public ::testing::Test {
     std::string why;
     ASSERT_TRUE(client.Ready(why)) << why;
     ASSERT_TRUE(SetLayout("us")) << "setxkbmap failed";
+    LockKeyboardGroup(0);  // the server keeps a locked group across layouts
     ASSERT_TRUE(OpenXDisplay(why)) << why;
     ASSERT_TRUE(XTestAvailable(why)) << why;
     SetXTestOutput(true);
@@ -78,6 +79,7 @@ class KeyboardLayoutTest : public ::testing::Test {
     CloseUinput();
     CloseUinputPipe();
     SetLayout("us");
+    LockKeyboardGroup(0);
     CloseXDisplay();
   }
   // Changes the layout and waits until the platform has seen the change.
@@ -162,6 +164,19 @@ TEST_F(KeyboardLayoutTest, AKeyHeldAcrossALayoutChangeGoesUpAsItWentDown) {
       EXPECT_FALSE(client.KeyDown(XK_q)) << "the key of the US \"a\" stayed down";
     }
   }
+}
+
+TEST_F(KeyboardLayoutTest, ASwitchOfKeyboardGroupMovesTheLetters) {
+  SwitchTo("us,fr");
+  inputOps = LinuxInputOps(false);
+  Click(0);  // "A" in the US group
+  LockKeyboardGroup(1);  // as a layout switch key does
+  ASSERT_TRUE(WaitUntil([] { return PumpXEvents(); }));
+  Click(0);  // in the French group
+  std::vector<ReceivedEvent> events = client.TakeEvents(4);
+  ASSERT_EQ(events.size(), 4u);
+  EXPECT_EQ(events[0].detail, KEY_A + 8u);
+  EXPECT_EQ(events[2].detail, KEY_Q + 8u);
 }
 
 TEST_F(KeyboardLayoutTest, F13ToF24TakeTheHighestCodesWithoutAnySymbolInEveryLayout) {

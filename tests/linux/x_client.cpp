@@ -1,5 +1,6 @@
 #include "x_client.h"
 
+#include <X11/XKBlib.h>
 #include <poll.h>
 #include <time.h>
 
@@ -134,4 +135,12 @@ std::vector<bool> KeycodesCarryingSymbols() {
   if (map != nullptr) XFree(map);
   XCloseDisplay(display);
   return carrying;
+}
+
+void LockKeyboardGroup(unsigned int group) {
+  Display* display = XOpenDisplay(nullptr);
+  if (display == nullptr) return;
+  XkbLockGroup(display, XkbUseCoreKbd, group);
+  XSync(display, False);
+  XCloseDisplay(display);
 }

@@ -154,8 +154,10 @@ void SetXTestOutput(bool on);
 void CloseXDisplay();
 bool XDisplayOpen();
 // The open connection, or null; for other parts of the platform that talk
-// to the same server.
+// to the same server. PumpXEvents hands them the events it has no use for.
 struct _XDisplay* XDisplayConnection();
+using XEventWatcher = void (*)(const union _XEvent& event);
+void WatchXEvents(XEventWatcher watcher);
 // The letters' uinput codes come from the display's key map (its keys are
 // numbered as evdev does).
 bool XKeyMapGivesLetters();

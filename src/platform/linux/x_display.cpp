@@ -42,6 +42,7 @@ KeyCode keycodes[256];     // by key-table code; 0 where the key map has no such
 KeyCode downWith[256];     // by key-table code: the key code a held key went down with
 std::vector<BoundSpare> boundSpares;  // the spare key codes this program bound
 void (*displayLostHook)() = nullptr;
+XEventWatcher eventWatcher = nullptr;
 XIOErrorHandler previousIoHandler = nullptr;
 
 constexpr int kSearchedLevels = 8;  // in the current group; beyond, any group will do
@@ -286,6 +287,8 @@ bool PumpXEvents() {
       const XkbEvent& xkb = reinterpret_cast<const XkbEvent&>(event);
       if (xkb.any.xkb_type == XkbNewKeyboardNotify || xkb.any.xkb_type == XkbMapNotify) changed = true;
       if (xkb.any.xkb_type == XkbStateNotify && (xkb.state.changed & XkbGroupStateMask) != 0) changed = true;
+    } else if (eventWatcher != nullptr) {
+      eventWatcher(event);
     }
   }
   if (changed && display != nullptr) LookUpKeycodes();
@@ -293,6 +296,7 @@ bool PumpXEvents() {
 }
 
 void SetXDisplayLostHook(void (*hook)()) { displayLostHook = hook; }
+void WatchXEvents(XEventWatcher watcher) { eventWatcher = watcher; }
 
 void XTestKey(uint8_t vk, bool down) {
   const LinuxKey* key = FindLinuxKey(vk);
