@@ -12,10 +12,12 @@
 #include "config/mapper_config.h"
 #include "engine/joy_devices.h"
 #include "engine/poll_timer.h"
+#include "platform/fake/fake_controls.h"
 #include "platform/fake/fake_input.h"
 #include "platform/fake/fake_system.h"
 #include "platform/linux/linux_parts.h"
 #include "text/utf.h"
+#include "ui/config_dialog.h"
 
 namespace {
 
@@ -367,6 +369,11 @@ TEST_F(SdlEngineTest, TheSecondPadKeepsItsIdentifierAndItsConfigurationWhenTheFi
   SDL_JoystickSetVirtualButton(second, 0, 0);
   Tick();
   EXPECT_EQ(Keys(), (KeyList{{'B', true}, {'B', false}}));
+  // The dialog lists the pads by the same numbers.
+  UseFakeControls();
+  WindowHandle dialog = CreateFakeDialog({{kJoypadListId, FakeControlKind::List, u""}}, nullptr);
+  Config_FillLists(dialog);
+  EXPECT_EQ(FakeControlOf(dialog, kJoypadListId)->items, (std::vector<std::u16string>{u"0: ", u"1: second"}));
 
   // The first one plugged back in has its identifier again.
   Attach(SDL_JOYSTICK_TYPE_ARCADE_STICK, 2, 4, 0, "first");
