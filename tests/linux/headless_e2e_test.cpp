@@ -272,13 +272,8 @@ TEST_F(HeadlessProgramTest, WhereUinputOpensTheKeysGoToTheVirtualDevice) {
   }
   EXPECT_EQ(testing::internal::GetCapturedStderr(), "quorvane: output: uinput (a virtual keyboard and mouse); XTest not needed\n");
   // The program closed its end; what it wrote is the key's press and release.
-  const std::vector<input_event> keys = ReadKeyEvents();
+  EXPECT_EQ(ReadKeyEvents(), (KeyEvents{{KEY_A, 1}, {KEY_A, 0}}));
   CloseUinputPipe();
-  ASSERT_EQ(keys.size(), 2u);
-  EXPECT_EQ(keys[0].code, KEY_A);
-  EXPECT_EQ(keys[0].value, 1);
-  EXPECT_EQ(keys[1].code, KEY_A);
-  EXPECT_EQ(keys[1].value, 0);
   EXPECT_FALSE(client.KeyDown(XK_a));  // nothing went through XTest
 }
 
@@ -484,13 +479,8 @@ TEST(XDisplayLost, TheKeysAreReleasedAndTheTraceEndedBeforeTheProgramEndsWithAMe
   const std::string said = ReadFileBytes(errors);
   const std::string lost = "quorvane: the connection to the X display " + server.Display() + " was lost; stopped\n";
   EXPECT_TRUE(said.size() >= lost.size() && said.compare(said.size() - lost.size(), lost.size(), lost) == 0) << said;
-  const std::vector<input_event> keys = ReadKeyEvents();
+  EXPECT_EQ(ReadKeyEvents(), (KeyEvents{{KEY_A, 1}, {KEY_A, 0}}));
   CloseUinputPipe();
-  ASSERT_EQ(keys.size(), 2u);
-  EXPECT_EQ(keys[0].code, KEY_A);
-  EXPECT_EQ(keys[0].value, 1);
-  EXPECT_EQ(keys[1].code, KEY_A);
-  EXPECT_EQ(keys[1].value, 0);
   const Lines texts = LogTexts(ReadFileBytes(log));
   ASSERT_GE(texts.size(), 2u);
   EXPECT_EQ(texts[texts.size() - 2], "[RefreshMapperConfigs(bool)] End with releaseOnly");

@@ -2,7 +2,6 @@
 // setxkbmap changes while the platform runs: the letters follow the layout
 // on both outputs, the other keys keep their codes, a key goes up as it went
 // down, and the spare key codes of F13 to F24 never take a key of the layout.
-#include <SDL.h>
 #include <X11/keysym.h>
 #include <gtest/gtest.h>
 #include <linux/input-event-codes.h>
@@ -11,16 +10,9 @@
 #include <string>
 #include <vector>
 
-#include "base/log.h"
-#include "base/shell_state.h"
-#include "config/mapper_config.h"
-#include "engine/joy_devices.h"
-#include "engine/poll_timer.h"
 #include "engine/press_record.h"
-#include "platform/fake/fake_system.h"
-#include "platform/linux/linux_parts.h"
 #include "recording_uinput.h"
-#include "x_client.h"
+#include "x_engine_test.h"
 
 namespace {
 
@@ -42,45 +34,23 @@ bool SetLayout(const char* layout) {
   return std::system(command.c_str()) == 0;
 }
 
-class KeyboardLayoutTest : public ::testing::Test {
+class KeyboardLayoutTest : public XTestEngineTest {
  protected:
   void SetUp() override {
-    std::string why;
-    ASSERT_TRUE(client.Ready(why)) << why;
     ASSERT_TRUE(SetLayout("us")) << "setxkbmap failed";
     LockKeyboardGroup(0);  // the server keeps a locked group across layouts
-    ASSERT_TRUE(OpenXDisplay(why)) << why;
-    ASSERT_TRUE(XTestAvailable(why)) << why;
-    SetXTestOutput(true);
-    ASSERT_TRUE(StartSdlJoysticks(why)) << why;
-    UseFakeSystem();
-    ResetLog();
-    ResetShellState();
-    ResetMapperConfigs();
-    joystickOps = SdlJoystickOps();
-    inputOps = LinuxInputOps(false);
-    joystick = SDL_JoystickOpen(SDL_JoystickAttachVirtual(SDL_JOYSTICK_TYPE_ARCADE_STICK, 2, kButtons, 0));
-    ASSERT_NE(joystick, nullptr) << SDL_GetError();
-    MapperConfig config = NewMapperConfig(u"keys");
-    config.joypadId = 0;
+    XTestEngineTest::SetUp();
+    if (HasFatalFailure()) return;
+    MapperConfig& config = UseConfig();
     for (int b = 0; b < kButtons; ++b) config.normalPlane[8 + b].vk = buttonKeys[b];
-    mapperConfigList.push_back(config);
-    mapperConfigListIndex = 0;
     RefreshJoyDevices();
-    client.TakeEventsSettled();
   }
   void TearDown() override {
-    ReleaseHeldKeys();
-    ResetMapperConfigs();
-    ResetJoyDevices();
-    if (joystick != nullptr) SDL_JoystickClose(joystick);
-    while (SDL_NumJoysticks() > 0) SDL_JoystickDetachVirtual(0);
-    StopSdlJoysticks();
+    XTestEngineTest::TearDown();
     CloseUinput();
     CloseUinputPipe();
     SetLayout("us");
     LockKeyboardGroup(0);
-    CloseXDisplay();
   }
   // Changes the layout and waits until the platform has seen the change.
   void SwitchTo(const char* layout) {
@@ -88,19 +58,6 @@ class KeyboardLayoutTest : public ::testing::Test {
     ASSERT_TRUE(WaitUntil([] { return PumpXEvents(); })) << "no key map change seen for " << layout;
     client.TakeEventsSettled();
   }
-  void Tick() {
-    UpdateSdlJoysticks();
-    Timer(nullptr, 0, 0, 0);
-  }
-  void Click(int button) {
-    SDL_JoystickSetVirtualButton(joystick, button, 1);
-    Tick();
-    SDL_JoystickSetVirtualButton(joystick, button, 0);
-    Tick();
-  }
-
-  XClient client;
-  SDL_Joystick* joystick = nullptr;
 };
 
 TEST_F(KeyboardLayoutTest, LettersFollowTheLayoutOnBothOutputsAndTheOtherKeysKeepTheirCodes) {
@@ -126,12 +83,7 @@ TEST_F(KeyboardLayoutTest, LettersFollowTheLayoutOnBothOutputsAndTheOtherKeysKee
       // uinput: the evdev code of that key.
       inputOps = LinuxInputOps(true);
       Click(b);
-      const std::vector<input_event> keys = ReadKeyEvents();
-      ASSERT_EQ(keys.size(), 2u);
-      EXPECT_EQ(keys[0].code, layout.codes[b]);
-      EXPECT_EQ(keys[0].value, 1);
-      EXPECT_EQ(keys[1].code, layout.codes[b]);
-      EXPECT_EQ(keys[1].value, 0);
+      EXPECT_EQ(ReadKeyEvents(), (KeyEvents{{layout.codes[b], 1}, {layout.codes[b], 0}}));
     }
   }
 }
@@ -152,10 +104,7 @@ TEST_F(KeyboardLayoutTest, AKeyHeldAcrossALayoutChangeGoesUpAsItWentDown) {
     Tick();
     Click(0);  // now on the key of "a" in the French layout
     if (uinput) {
-      const std::vector<input_event> keys = ReadKeyEvents();
-      ASSERT_EQ(keys.size(), 4u);
-      const uint16_t codes[] = {KEY_A, KEY_A, KEY_Q, KEY_Q};
-      for (int i = 0; i < 4; ++i) EXPECT_EQ(keys[i].code, codes[i]) << i;
+      EXPECT_EQ(ReadKeyEvents(), (KeyEvents{{KEY_A, 1}, {KEY_A, 0}, {KEY_Q, 1}, {KEY_Q, 0}}));
     } else {
       for (const ReceivedEvent& e : client.TakeEvents(3)) events.push_back(e);
       ASSERT_EQ(events.size(), 4u);

@@ -292,10 +292,7 @@ TEST(LinuxPlatformStart, WithoutAnXDisplayTheLettersFollowTheSystemLayoutOrTheUs
       inputOps->KeyEvent(vk, 0, 0);
       inputOps->KeyEvent(vk, 0, kKeyEventKeyUp);
     }
-    const std::vector<input_event> keys = ReadKeyEvents();
-    ASSERT_EQ(keys.size(), 4u);
-    EXPECT_EQ(keys[0].code, c.codeA);
-    EXPECT_EQ(keys[2].code, c.codeY);
+    EXPECT_EQ(ReadKeyEvents(), (KeyEvents{{c.codeA, 1}, {c.codeA, 0}, {c.codeY, 1}, {c.codeY, 0}}));
     StopLinuxPlatform();
     uinputCalls = &realUinputCalls;
     CloseUinputPipe();

@@ -6,6 +6,7 @@
 #include <unistd.h>
 
 #include <cstdint>
+#include <utility>
 #include <vector>
 
 #include "platform/linux/linux_parts.h"
@@ -36,12 +37,14 @@ inline void CloseUinputPipe() {
   }
 }
 
-// The key events written so far (the synchronisation reports left out).
-inline std::vector<input_event> ReadKeyEvents() {
-  std::vector<input_event> keys;
+// The key events written so far, as code and value (1 down, 0 up); the
+// synchronisation reports left out.
+using KeyEvents = std::vector<std::pair<uint16_t, int32_t>>;
+inline KeyEvents ReadKeyEvents() {
+  KeyEvents keys;
   input_event event;
   while (read(PipedUinput::ends[0], &event, sizeof event) == sizeof event) {
-    if (event.type == EV_KEY) keys.push_back(event);
+    if (event.type == EV_KEY) keys.push_back({event.code, event.value});
   }
   return keys;
 }
