@@ -204,15 +204,27 @@ void LookUpKeycodes() {
   lettersFromX = evdev;
 }
 
-// Xlib ends the program when it returns; before that the stop sequence runs,
-// with no further call on the lost connection.
+// Xlib ends the program when this returns. The handler serves every Xlib
+// connection of the process (a toolkit's too): whichever is lost, the
+// server is gone, so the stop sequence runs with no further call on this
+// connection, once, and the program ends with a message.
 int OnDisplayLost(Display*) {
+  static bool stopping = false;
+  if (stopping) _Exit(1);
+  stopping = true;
   display = nullptr;
   if (displayLostHook != nullptr) displayLostHook();
   std::fprintf(stderr, "quorvane: the connection to the X display %s was lost; stopped\n", displayName.c_str());
   CloseUinput();
   std::fflush(nullptr);
   _Exit(1);
+}
+
+// A toolkit that opens its own Xlib connection later sets its handler for
+// the whole process; this one is put back in front.
+void KeepIoHandler() {
+  const XIOErrorHandler current = XSetIOErrorHandler(OnDisplayLost);
+  if (current != OnDisplayLost) previousIoHandler = current;
 }
 
 }  // namespace
@@ -230,7 +242,7 @@ bool OpenXDisplay(std::string& message) {
     return false;
   }
   displayName = name;
-  previousIoHandler = XSetIOErrorHandler(OnDisplayLost);
+  KeepIoHandler();
   int opcode, error, major = XkbMajorVersion, minor = XkbMinorVersion;
   xkbEventBase = -1;
   if (XkbQueryExtension(display, &opcode, &xkbEventBase, &error, &major, &minor)) {
@@ -276,6 +288,7 @@ bool XKeyMapGivesLetters() { return display != nullptr && lettersFromX; }
 
 bool PumpXEvents() {
   if (display == nullptr) return false;
+  KeepIoHandler();
   bool changed = false;
   while (display != nullptr && XPending(display) > 0) {
     XEvent event;
