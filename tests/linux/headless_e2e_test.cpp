@@ -277,6 +277,31 @@ TEST_F(HeadlessProgramTest, WhereUinputOpensTheKeysGoToTheVirtualDevice) {
   EXPECT_FALSE(client.KeyDown(XK_a));  // nothing went through XTest
 }
 
+TEST_F(HeadlessProgramTest, ALayoutChosenWhileItRunsIsTypedIn) {
+  WriteFileBytes(ini, "version=11\r\nselected=0\r\n" + Section("Racing", 0, 'Y'));
+  struct UsLayoutAfterwards {
+    ~UsLayoutAfterwards() { EXPECT_EQ(std::system("setxkbmap -layout us"), 0); }
+  } usAfterwards;
+  ProgramRun run(Args());
+  ASSERT_TRUE(WaitUntil([&] { return LogHas("[WM_CREATE] End") || run.Done(); }));
+  ASSERT_EQ(std::system("setxkbmap -layout de"), 0);
+  // Until the program has read the new key map, "y" may still go to the
+  // key of the US "y"; then it is the German one's.
+  bool typed = false;
+  for (int attempt = 0; attempt < 50 && !typed; ++attempt) {
+    SDL_JoystickSetVirtualButton(joystick, 0, 1);
+    std::vector<ReceivedEvent> events = client.TakeEvents(1);
+    SDL_JoystickSetVirtualButton(joystick, 0, 0);
+    for (const ReceivedEvent& e : client.TakeEvents(1)) events.push_back(e);
+    typed = events.size() == 2 && events[0].type == KeyPress && events[0].keysym == XK_y &&
+            events[0].detail == KEY_Z + 8u;
+  }
+  EXPECT_TRUE(typed) << "the German layout's \"y\" was never typed";
+  EXPECT_EQ(run.Terminate(), 0);
+  EXPECT_FALSE(client.KeyDown(XK_y));
+  EXPECT_FALSE(client.KeyDown(XK_z));
+}
+
 TEST_F(HeadlessProgramTest, OnWaylandTheFallbackToXTestSaysWhichWindowsTheKeysReach) {
   uinputCalls = &refusedUinput;
   const std::string display = std::getenv("DISPLAY");
