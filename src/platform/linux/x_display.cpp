@@ -146,7 +146,13 @@ void UnbindSpares() {
 void LookUpKeycodes() {
   for (KeyCode& k : keycodes) k = 0;
   KeyMap map;
-  if (!map.Read()) return;
+  if (!map.Read()) {
+    // A server without XKB: each keysym where the core key map has it.
+    for (size_t i = 0; i < linuxKeyCount; ++i) {
+      if (linuxKeys[i].keysym != 0) keycodes[linuxKeys[i].vk] = XKeysymToKeycode(display, linuxKeys[i].keysym);
+    }
+    return;
+  }
   // Spares a new key map no longer holds are not this program's any more.
   std::vector<BoundSpare> kept;
   for (const BoundSpare& spare : boundSpares) {
