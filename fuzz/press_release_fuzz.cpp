@@ -2,9 +2,12 @@
 // readings, menu choices, dialog opens and closes, edits and reloads of the
 // configurations, joysticks plugged in and pulled out, device changes and
 // exit, with random configurations. Aborts on any key or mouse button
-// released without its press, pressed while the dialog is open, or still
-// down when the program has ended: every press must be followed by exactly
-// one release of the same code and extended flag.
+// released without its press, pressed again before its release, pressed
+// while the dialog is open, released while a slot still holds it, left up
+// while a slot holds it, or still down when the program has ended: the
+// system sees at most one press per output (code and extended flag; a mouse
+// button by its code) until its release, and every press is followed by
+// exactly one release, when the last holder lets go.
 #include <fuzzer/FuzzedDataProvider.h>
 
 #include <cstdint>
@@ -21,6 +24,7 @@
 #include "config/mapper_config.h"
 #include "engine/joy_devices.h"
 #include "engine/poll_timer.h"
+#include "engine/press_record.h"
 #include "platform/fake/fake_files.h"
 #include "platform/fake/fake_input.h"
 #include "platform/fake/fake_joystick.h"
@@ -56,10 +60,22 @@ void Tally() {
       --down;
     } else {
       if (hConfigDialog != nullptr) Violation();  // the dialog sends nothing
+      if (down != 0) Violation();  // a second press before the release
       ++down;
     }
   }
   fakeInput.calls.clear();
+  // Between steps an output is down exactly while some slot holds it.
+  for (int button = 0; button < 2; ++button) {
+    for (int extended = 0; extended < 2; ++extended) {
+      for (int vk = 0; vk < 256; ++vk) {
+        const bool isButton = vk == kMouseButtonLeft || vk == kMouseButtonRight || vk == kMouseButtonMiddle;
+        if ((button != 0) != isButton || (isButton && extended != 0)) continue;
+        const bool held = OutputHolders(static_cast<uint8_t>(vk), extended != 0) > 0;
+        if (held != (outstanding[button][extended][vk] != 0)) Violation();
+      }
+    }
+  }
 }
 
 MapperConfig RandomConfig(FuzzedDataProvider& data) {
