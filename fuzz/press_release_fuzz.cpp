@@ -65,6 +65,8 @@ void Tally() {
     }
   }
   fakeInput.calls.clear();
+  // A stopped polling timer would leave a held key down until exit.
+  if (timerId == 0 && HeldPressCount() > 0) Violation();
   // Between steps an output is down exactly while some slot holds it.
   for (int button = 0; button < 2; ++button) {
     for (int extended = 0; extended < 2; ++extended) {
@@ -122,14 +124,28 @@ void ChangeReading(FuzzedDataProvider& data) {
   }
 }
 
+// A tick of the polling timer, when it runs.
+void Tick() {
+  auto timer = fakeSystem.timers.find(timerId);
+  if (timerId == 0 || timer == fakeSystem.timers.end()) return;
+  const TimerCallback callback = timer->second.second;
+  callback(nullptr, 0x0113, timerId, 0);
+}
+
 // What the shell does when the dialog opens: release, then the dialog's
 // own start (it reloads the configurations and the joystick table).
 void OpenDialog() {
   ShellBeforeConfigDialog();
   Tally();
   hConfigDialog = kDialog;
+  ShellUpdatePolling();
   RefreshMapperConfigs(false);
   RefreshJoyDevices();
+}
+
+void CloseDialog() {
+  hConfigDialog = nullptr;
+  ShellUpdatePolling();
 }
 
 // The dialog's edits that take effect at once: Always Valid, the joystick,
@@ -199,10 +215,10 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* bytes, size_t size) {
     switch (data.ConsumeIntegralInRange<int>(0, 15)) {
       case 0: case 1: case 2: case 3: case 4: case 5:
         ChangeReading(data);
-        Timer(nullptr, 0, timerId, 0);
+        Tick();
         break;
       case 6: case 7:
-        Timer(nullptr, 0, timerId, 0);
+        Tick();
         break;
       case 8: {
         const size_t count = mapperConfigList.size();
@@ -215,16 +231,18 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* bytes, size_t size) {
       case 9:
         ChangeMapperConfigListIndex(
             data.ConsumeIntegralInRange<int>(-1, static_cast<int>(mapperConfigList.size())));
+        ShellUpdatePolling();
         break;
       case 10:
         if (hConfigDialog == nullptr) {
           OpenDialog();
         } else {
-          hConfigDialog = nullptr;
+          CloseDialog();
         }
         break;
       case 11:
         EditConfig(data);
+        ShellUpdatePolling();
         break;
       case 12:
         // The file changes under the program and is read again.
@@ -236,6 +254,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* bytes, size_t size) {
           mapperConfigListIndex = keptIndex;
         }
         RefreshMapperConfigs(false);
+        ShellUpdatePolling();
         break;
       case 13:
         ChangeJoysticks(data);
