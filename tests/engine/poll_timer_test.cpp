@@ -339,6 +339,27 @@ TEST_F(TimerTest, FixedAxisAndButtonMovesIgnoreTheDeflection) {
   EXPECT_EQ(logged, Log{});
 }
 
+// A read without the mouse's turn sends the key edges and leaves out the
+// moves, with their entries; the next tick with the moves moves again.
+TEST_F(TimerTest, ATickWithoutMouseMovesStillSendsTheKeyEdges) {
+  MapperConfig& config = AddConfig();
+  config.deltaValue = 3;
+  Map(config, slotB1, vkMouseYPlus, 0);
+  Map(config, slotB2, vkA, 0);
+  SetButton(1, true);
+  SetButton(2, true);
+  fakeInput.calls.clear();
+  MappingTick(false);
+  EXPECT_EQ(Sent(), (Events{Down(vkA)}));
+  EXPECT_EQ(LogEntries().back(), "[0],DOWN B2  ");
+  EXPECT_EQ(Tick(), (Events{Move(0, 3)}));
+  EXPECT_EQ(logged, (Log{"[0],MOVE B1  "}));
+  SetButton(2, false);
+  fakeInput.calls.clear();
+  MappingTick(false);
+  EXPECT_EQ(Sent(), (Events{Up(vkA)}));
+}
+
 // The swap key is button 2 (its planes equal: code 0); button 1 differs
 // between the planes (a / b), button 3 does not (c / c).
 class SwapTest : public TimerTest {
