@@ -13,6 +13,7 @@
 
 #include "engine/key_names.h"
 #include "platform/linux/linux_parts.h"
+#include "platform/linux/linux_platform.h"
 #include "support/temp_dir.h"
 
 namespace {
@@ -94,6 +95,16 @@ TEST(LinuxThreadTimer, DueTimesAdvanceByThePeriodAndMissedTicksAreNotMadeUp) {
   RunTimersDueAt(created + 10000);
   RunTimersDueAt(created + 20000);
   EXPECT_EQ(ticks, 5);
+  ResetTimers();
+}
+
+// Without a timer (the polling timer stopped for want of work) the loop
+// wakes only to look for joysticks, four times a second.
+TEST(LinuxThreadTimer, WithoutATimerTheLoopSleepsAQuarterOfASecond) {
+  ResetTimers();
+  EXPECT_EQ(MillisecondsToNextWork(), 250);
+  LinuxSetTimer(1, CountTick);
+  EXPECT_LE(MillisecondsToNextWork(), 1);
   ResetTimers();
 }
 
