@@ -5,7 +5,9 @@
 // runs the current tick ("Timer") and the previous one ("previous"), side by
 // side.
 // Heap allocations are counted by replacing the global operator new in this
-// executable and reported per tick.
+// executable and reported per tick. On a shared machine the two sides
+// compare best with --benchmark_enable_random_interleaving=true and a few
+// repetitions.
 #include <benchmark/benchmark.h>
 
 #include <cstdint>
