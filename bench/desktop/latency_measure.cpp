@@ -23,6 +23,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <dirent.h>
+#include <filesystem>
 #include <fstream>
 #include <sstream>
 #include <string>
@@ -126,8 +127,11 @@ int main(int argc, char** argv) {
   SDL_Joystick* joystick = SDL_JoystickOpen(SDL_JoystickAttachVirtual(SDL_JOYSTICK_TYPE_ARCADE_STICK, 2, 4, 0));
   if (joystick == nullptr) return 1;
 
-  char folder[] = "/tmp/qv-latency-XXXXXX";
-  if (mkdtemp(folder) == nullptr) return 1;
+  std::string pattern = std::filesystem::temp_directory_path().string() + "/qv-latency-XXXXXX";
+  std::vector<char> folderName(pattern.begin(), pattern.end());
+  folderName.push_back(0);
+  char* folder = mkdtemp(folderName.data());
+  if (folder == nullptr) return 1;
   const std::string ini = std::string(folder) + "/measure.ini", log = ini + ".log";
   std::ofstream(ini, std::ios::binary) << ConfigFile();
   std::ofstream(log, std::ios::binary) << "";
