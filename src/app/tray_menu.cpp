@@ -1,5 +1,6 @@
 #include "app/tray_menu.h"
 
+#include "app/shell_lifecycle.h"
 #include "app/tray_icon.h"
 #include "config/config_refresh.h"
 #include "config/mapper_config.h"
@@ -57,6 +58,7 @@ TrayMenuFollowUp ApplyTrayMenuCommand(uint32_t command, size_t configCount) {
   if (k < configCount) {
     const int index = static_cast<int>(k);
     ChangeMapperConfigListIndex(index == mapperConfigListIndex ? -1 : index);
+    ShellUpdatePolling();
     ShellTellFileNotices();
     return TrayMenuFollowUp::None;
   }
