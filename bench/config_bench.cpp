@@ -14,13 +14,16 @@
 #include "config/mapper_config.h"
 #include "platform/fake/fake_files.h"
 #include "platform/fake/fake_system.h"
+#include "platform/posix/posix_platform.h"
 #include "platform/tray.h"
+#include "support/temp_dir.h"
 #include "text/text.h"
 
 namespace {
 
 bool QuietNotify(TrayAction, const char16_t*) { return true; }
-const TrayOps quietTray = {QuietNotify};
+bool QuietNotification(const char16_t*, const char16_t*) { return true; }
+const TrayOps quietTray = {QuietNotify, QuietNotification};
 
 // Program start on the fakes with `count` configurations in memory and in
 // the file; returns the file's bytes.
@@ -77,6 +80,25 @@ void BM_IniSave(benchmark::State& state) {
   ResetMapperConfigs();
 }
 BENCHMARK(BM_IniSave)->Arg(1)->Arg(100)->Arg(1000);
+
+// A save on the real disk (a temporary folder) whose bytes are the file's,
+// which writes nothing, beside a save that changes the selection each time
+// and so writes and syncs the whole file, as every save did before: range(1)
+// is 0 for the unchanged save, 1 for the changed one.
+void BM_IniSaveOnDisk(benchmark::State& state) {
+  SetUpConfigs(static_cast<int>(state.range(0)));
+  TempDir dir;
+  fileOps = PosixFileOps();
+  CopyText(szConfigPath, kPathCapacity, (dir.path() / "quorvane.ini").u16string().c_str());
+  IniSave();
+  const bool changing = state.range(1) != 0;
+  for (auto _ : state) {
+    if (changing) mapperConfigListIndex = 1 - mapperConfigListIndex;
+    benchmark::DoNotOptimize(IniSave());
+  }
+  ResetMapperConfigs();
+}
+BENCHMARK(BM_IniSaveOnDisk)->ArgsProduct({{1, 1000}, {0, 1}})->Unit(benchmark::kMicrosecond);
 
 // The reader alone: every line handed to a callback that only counts.
 void BM_CIniIORead(benchmark::State& state) {
