@@ -247,10 +247,13 @@ TEST_F(LinuxShell, WithoutATrayHostAStandInWindowServes) {
 TEST_F(LinuxShell, DialogStepsWriteTheFileTheWindowsProgramWrites) {
   ASSERT_NO_FATAL_FAILURE(Start());
   ASSERT_NE(FindShownWindow("Quorvane"), 0u);
+  const auto written = std::filesystem::last_write_time(config);
   unsigned long dialog = OpenDialog(16, 16);
   ASSERT_NE(dialog, 0u);
-  // Opening the dialog, and its ticks, leave the file's content as it was.
+  // Opening the dialog, and its ticks, leave the file as it was: not even
+  // rewritten with the same bytes.
   ExpectFile(IniFile(0, {Racing(false)}));
+  EXPECT_EQ(std::filesystem::last_write_time(config), written);
 
   Press(dialog, 1004);
   ASSERT_NO_FATAL_FAILURE(AnswerNameBox("Fighter"));

@@ -404,3 +404,43 @@ TEST_F(ShellEndToEnd, DeviceChangeBurstRebuildsTheJoystickTableOnce) {
 }
 
 }  // namespace
+
+namespace {
+
+// A folder so deep that the configuration file's path would not fit: the
+// program says so in a message box and ends with 1, instead of running
+// without a file.
+TEST_F(ShellEndToEnd, APathTooLongIsRefusedWithAMessageBox) {
+  // The program's own path stays below MAX_PATH (257 characters), so it
+  // starts; with ".ini" it no longer fits into 261 with the terminator.
+  std::filesystem::path deep = dir.path();
+  const size_t folderLength = 257 - std::wstring(L"\\quorvane.exe").size();
+  while (deep.wstring().size() + 41 < folderLength) deep /= std::wstring(40, L'd');
+  deep /= std::wstring(folderLength - deep.wstring().size() - 1, L'e');
+  ASSERT_EQ(deep.wstring().size(), folderLength);
+  std::filesystem::create_directories(deep);
+  const std::filesystem::path program = deep / "quorvane.exe";
+  std::filesystem::copy_file(exe, program);
+  STARTUPINFOW startup{};
+  startup.cb = sizeof startup;
+  std::wstring commandLine = L"\"" + program.wstring() + L"\"";
+  ASSERT_TRUE(CreateProcessW(program.wstring().c_str(), commandLine.data(), nullptr, nullptr, FALSE, 0, nullptr,
+                             deep.wstring().c_str(), &startup, &process));
+  HWND box = WaitFor([&] { return FindProgramWindow(process.dwProcessId, L"#32770", L"Quorvane"); });
+  ASSERT_NE(box, nullptr) << "no message box";
+  wchar_t text[512] = {};
+  GetDlgItemTextW(box, 0xFFFF, text, 512);
+  EXPECT_NE(std::wstring(text).find(L"would be longer than 260 characters"), std::wstring::npos);
+  PostMessageW(box, WM_COMMAND, MAKEWPARAM(IDOK, BN_CLICKED), 0);
+  ASSERT_EQ(WaitForSingleObject(process.hProcess, kWaitMs), WAIT_OBJECT_0);
+  DWORD code = 0;
+  GetExitCodeProcess(process.hProcess, &code);
+  EXPECT_EQ(code, 1u);
+  CloseHandle(process.hProcess);
+  CloseHandle(process.hThread);
+  process = PROCESS_INFORMATION{};
+  // Nothing was made beside it: no file, no log.
+  EXPECT_EQ(std::distance(std::filesystem::directory_iterator(deep), std::filesystem::directory_iterator()), 1);
+}
+
+}  // namespace
