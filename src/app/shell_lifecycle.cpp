@@ -1,5 +1,6 @@
 #include "app/shell_lifecycle.h"
 
+#include "app/focus_follow.h"
 #include "app/tray_icon.h"
 
 #include "base/log.h"
@@ -31,11 +32,13 @@ void ShellCreate() {
   RefreshJoyDevices();
   WriteLog(u"[WM_CREATE] SetTimer(NULL, NULL, 1, Timer)");
   timerId = systemOps->SetTimer(1, Timer);
+  FocusFollowRefresh();
   WriteLog(u"[WM_CREATE] End");
 }
 
 void ShellDestroy() {
   WriteLog(u"[WM_DESTROY] Start");
+  FocusFollowStop();
   WriteLog(u"[WM_DESTROY] KillTimer(NULL, timerId)");
   systemOps->KillTimer(timerId);
   timerId = 0;
@@ -58,6 +61,7 @@ void ShellStop() {
 }
 
 void ShellBeforeConfigDialog() {
+  FocusFollowDialogOpens();
   ReleaseHeldKeys();
   ForgetTestText();
 }
@@ -66,6 +70,8 @@ bool ShellRunConfigDialog(void (*runDialog)()) {
   if (!ShellHideTrayIconForDialog()) return false;
   ShellBeforeConfigDialog();
   runDialog();
+  // The lists may have changed: follow the focus by the new ones.
+  if (!shellStopped) FocusFollowRefresh();
   ShellShowTrayIcon();
   return true;
 }

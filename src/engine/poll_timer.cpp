@@ -5,6 +5,7 @@
 
 #include "base/log.h"
 #include "base/shell_state.h"
+#include "config/config_in_force.h"
 #include "config/mapper_config.h"
 #include "engine/joy_devices.h"
 #include "engine/key_names.h"
@@ -95,10 +96,12 @@ int32_t CombineSwapState(int32_t swap, int32_t slot) {
 // swap key.
 bool HasSwapKey(const MapperConfig& config) { return config.swapKey >= 0 && config.swapKey < kMappingIdCount; }
 
-// The active configuration is in force, and outside the dialog every
-// always-valid one too.
+// The configuration in force (the user's choice, or the one that follows
+// the focused program) acts, and outside the dialog every always-valid one
+// too.
 bool IsInForce(size_t k, bool dialogOpen) {
-  const bool isActive = mapperConfigListIndex >= 0 && k == static_cast<size_t>(mapperConfigListIndex);
+  const int32_t index = InForceConfigIndex();
+  const bool isActive = index >= 0 && k == static_cast<size_t>(index);
   return isActive || (!dialogOpen && mapperConfigList[k].alwaysValid != 0);
 }
 
@@ -270,9 +273,9 @@ void AppendKeyboardPart() {
 void Timer(WindowHandle, uint32_t, uintptr_t, uint32_t) {
   tickText.clear();
   const bool dialogOpen = hConfigDialog != nullptr;
-  const MapperConfig* active = dialogOpen ? nullptr : ActiveMapperConfig();
+  const MapperConfig* active = dialogOpen ? nullptr : InForceMapperConfig();
 
-  // Only the active configuration's gaps are ever applied, and none while
+  // Only the gaps of the configuration in force are ever applied, and none while
   // the dialog is open.
   for (int32_t i = 0; i < joyDevicesInfo.count; ++i) {
     JoyDevice& device = joyDevicesInfo.devices[i];

@@ -23,20 +23,42 @@ LocalTime Win32GetLocalTime() {
   return LocalTime{st.wYear, st.wMonth, st.wDayOfWeek, st.wDay, st.wHour, st.wMinute, st.wSecond, st.wMilliseconds};
 }
 
-// SetTimer wants a __stdcall procedure; the program's timer procedure is an
-// ordinary function, so one trampoline forwards the single thread timer.
-TimerCallback timerCallback = nullptr;
+// SetTimer wants a __stdcall procedure; the program's timer procedures are
+// ordinary functions, so one trampoline forwards each thread timer to the
+// procedure set with it, found by the timer's identifier.
+struct ThreadTimer {
+  UINT_PTR id;
+  TimerCallback callback;
+};
+ThreadTimer threadTimers[8] = {};
 
 void CALLBACK TimerTrampoline(HWND window, UINT message, UINT_PTR id, DWORD time) {
-  if (timerCallback != nullptr) timerCallback(window, message, id, time);
+  for (const ThreadTimer& timer : threadTimers) {
+    if (timer.id == id && timer.callback != nullptr) {
+      timer.callback(window, message, id, time);
+      return;
+    }
+  }
 }
 
 uint32_t Win32SetTimer(uint32_t periodMs, TimerCallback callback) {
-  timerCallback = callback;
-  return static_cast<uint32_t>(SetTimer(nullptr, 0, periodMs, TimerTrampoline));
+  for (ThreadTimer& timer : threadTimers) {
+    if (timer.id != 0) continue;
+    const UINT_PTR id = SetTimer(nullptr, 0, periodMs, TimerTrampoline);
+    if (id == 0) return 0;
+    timer = ThreadTimer{id, callback};
+    return static_cast<uint32_t>(id);
+  }
+  return 0;
 }
 
-void Win32KillTimer(uint32_t id) { KillTimer(nullptr, id); }
+void Win32KillTimer(uint32_t id) {
+  if (id == 0) return;
+  KillTimer(nullptr, id);
+  for (ThreadTimer& timer : threadTimers) {
+    if (timer.id == id) timer = ThreadTimer{};
+  }
+}
 
 const SystemOps win32SystemOps = {Win32GetModuleFileName, Win32GetLocalTime, Win32SetTimer, Win32KillTimer};
 
