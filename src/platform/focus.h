@@ -12,7 +12,7 @@ enum class FocusKind : uint8_t {
   Program,  // a window of another program, named by `names`
   Own,      // one of this program's windows: menu, dialogs, boxes
   Shell,    // the desktop, a taskbar or panel, the task switcher
-  None,     // no window (or one already destroyed)
+  NoWindow, // no window (or one already destroyed)
 };
 
 // Names of the window's program, compared with a configuration's entries;

@@ -160,14 +160,14 @@ TEST_F(FocusFollowTest, TheWindowInFrontBringsTheFirstConfigurationListingItsPro
        u"Quorvane - Racer (game.exe)"},
       {"the desktop changes nothing", {game, {FocusKind::Shell, u"explorer.exe", u"", u"", kStays}}, u"Racer",
        u"Quorvane - Racer (game.exe)"},
-      {"no window changes nothing", {game, {FocusKind::None, u"", u"", u"", kStays}}, u"Racer",
+      {"no window changes nothing", {game, {FocusKind::NoWindow, u"", u"", u"", kStays}}, u"Racer",
        u"Quorvane - Racer (game.exe)"},
       {"a window without a program name changes nothing", {game, {P, u"", u"", u"", kStays}}, u"Racer",
        u"Quorvane - Racer (game.exe)"},
       {"a short focus does not switch", {{P, u"game.exe", u"", u"", kShort}, {P, u"firefox", u"", u"", kStays}},
        u"Default", u"Quorvane - Default"},
       {"passing through no window keeps the program",
-       {game, {FocusKind::None, u"", u"", u"", kShort}, {P, u"vlc", u"", u"", kShort}, {P, u"game.exe", u"", u"", kStays}},
+       {game, {FocusKind::NoWindow, u"", u"", u"", kShort}, {P, u"vlc", u"", u"", kShort}, {P, u"game.exe", u"", u"", kStays}},
        u"Racer", u"Quorvane - Racer (game.exe)"},
   };
   for (const FollowCase& c : cases) {

@@ -87,7 +87,21 @@ class Shell : public QObject {
     }
     if (PumpLinuxEvents()) ShellJoyDevicesChanged();
     RunDueTimers();
+    WatchFocusEvents();
     if (!exiting) work.start(MillisecondsToNextWork());
+  }
+
+  // While the focus is followed, a change of the window in front wakes the
+  // loop at once rather than at the next timer.
+  void WatchFocusEvents() {
+    const int fd = FocusEventFd();
+    if (fd == focusFd) return;
+    delete focusEvents;
+    focusEvents = nullptr;
+    focusFd = fd;
+    if (fd < 0) return;
+    focusEvents = new QSocketNotifier(fd, QSocketNotifier::Read, this);
+    connect(focusEvents, &QSocketNotifier::activated, this, [this] { Work(); });
   }
 
   void RunTrayMenu() {
@@ -111,6 +125,8 @@ class Shell : public QObject {
 
   QTimer work;
   QSocketNotifier* stop = nullptr;
+  QSocketNotifier* focusEvents = nullptr;
+  int focusFd = -1;
   bool exiting = false;
 };
 

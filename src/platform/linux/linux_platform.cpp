@@ -103,6 +103,7 @@ bool StartLinuxPlatform(const LinuxPlatformOptions& options, std::string& messag
   joystickOps = SdlJoystickOps();
   inputOps = LinuxInputOps(outputInUse == OutputKind::Uinput);
   trayOps = &noTrayOps;
+  focusOps = XFocusOps();
   started = true;
   return true;
 }
@@ -110,6 +111,10 @@ bool StartLinuxPlatform(const LinuxPlatformOptions& options, std::string& messag
 void StopLinuxPlatform() {
   if (!started) return;
   started = false;
+  if (focusOps == XFocusOps()) {
+    focusOps->Stop();
+    focusOps = nullptr;
+  }
   ResetTimers();
   CloseUinput();
   CloseXDisplay();
@@ -122,6 +127,7 @@ const std::string& LinuxConfigPath() { return paths.config; }
 const std::string& LinuxLogPath() { return paths.log; }
 
 bool PumpLinuxEvents() {
+  PumpXFocus();
   int64_t now = MonotonicMs();
   if (UpdateSdlJoysticks()) NoteChange(joystickChanges, now);
   // SDL reports the devices present at start as added too; a burst that
@@ -140,5 +146,7 @@ int MillisecondsToNextWork() {
   if (settle >= 0 && settle < wait) wait = settle;
   return static_cast<int>(wait);
 }
+
+int FocusEventFd() { return XFocusFd(); }
 
 void SetTestTextSink(TestTextSink sink) { SetLinuxTestTextSink(sink); }
