@@ -88,6 +88,8 @@ class ClassWindow {
 class WindowManager {
  public:
   WindowManager() {
+    // A window manager that ran before may have left its properties behind.
+    std::system("xprop -root -remove _NET_SUPPORTING_WM_CHECK -remove _NET_SUPPORTED -remove _NET_ACTIVE_WINDOW");
     pid_ = fork();
     if (pid_ == 0) {
       execlp("openbox", "openbox", "--sm-disable", static_cast<char*>(nullptr));
@@ -136,8 +138,15 @@ class ProgramThread {
   int code_ = -1;
 };
 
+// A window the window manager is still taking over refuses activation for
+// a moment: tried a few times.
 bool Activate(const ClassWindow& window) {
-  return std::system(("xdotool windowactivate --sync " + window.Id() + " >/dev/null 2>&1").c_str()) == 0;
+  const std::string command = "xdotool windowactivate --sync " + window.Id() + " >/dev/null 2>&1";
+  for (int attempt = 0; attempt < 20; ++attempt) {
+    if (std::system(command.c_str()) == 0) return true;
+    usleep(50 * 1000);
+  }
+  return false;
 }
 
 std::string Tip() {
