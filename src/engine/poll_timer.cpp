@@ -36,6 +36,7 @@ std::u16string entryText;
 std::u16string releaseText;
 std::vector<int32_t> inForce;         // indices into mapperConfigList, or kNoConfiguration
 std::vector<uint8_t> participation;   // Participation bits per record, table order
+int32_t inForceIndex = -1;            // this tick's InForceConfigIndex()
 
 // What the tick last wrote into the Test box, and into which dialog's box;
 // a null dialog means the next text is written whatever it is.
@@ -100,8 +101,7 @@ bool HasSwapKey(const MapperConfig& config) { return config.swapKey >= 0 && conf
 // the focused program) acts, and outside the dialog every always-valid one
 // too.
 bool IsInForce(size_t k, bool dialogOpen) {
-  const int32_t index = InForceConfigIndex();
-  const bool isActive = index >= 0 && k == static_cast<size_t>(index);
+  const bool isActive = inForceIndex >= 0 && k == static_cast<size_t>(inForceIndex);
   return isActive || (!dialogOpen && mapperConfigList[k].alwaysValid != 0);
 }
 
@@ -273,6 +273,7 @@ void AppendKeyboardPart() {
 void Timer(WindowHandle, uint32_t, uintptr_t, uint32_t) {
   tickText.clear();
   const bool dialogOpen = hConfigDialog != nullptr;
+  inForceIndex = InForceConfigIndex();
   const MapperConfig* active = dialogOpen ? nullptr : InForceMapperConfig();
 
   // Only the gaps of the configuration in force are ever applied, and none while
