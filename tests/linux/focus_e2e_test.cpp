@@ -22,11 +22,11 @@
 #include <thread>
 #include <vector>
 
-#include "app/linux/entry.h"
 #include "base/shell_state.h"
 #include "support/program_model.h"
 #include "support/temp_dir.h"
 #include "text/utf.h"
+#include "program_run.h"
 #include "x_client.h"
 
 namespace {
@@ -110,34 +110,6 @@ class WindowManager {
   pid_t pid_ = -1;
 };
 
-class ProgramThread {
- public:
-  explicit ProgramThread(std::vector<std::string> args) : args_(std::move(args)) {
-    thread_ = std::thread([this] {
-      std::vector<char*> argv;
-      for (std::string& a : args_) argv.push_back(&a[0]);
-      argv.push_back(nullptr);
-      code_ = QuorvaneMain(static_cast<int>(args_.size()), argv.data());
-      done_ = true;
-    });
-  }
-  ~ProgramThread() { Stop(); }
-  int Stop() {
-    if (thread_.joinable()) {
-      if (!done_) kill(getpid(), SIGTERM);
-      thread_.join();
-    }
-    return code_;
-  }
-  bool Done() const { return done_; }
-
- private:
-  std::vector<std::string> args_;
-  std::thread thread_;
-  volatile bool done_ = false;
-  int code_ = -1;
-};
-
 // A window the window manager is still taking over refuses activation for
 // a moment: tried a few times.
 bool Activate(const ClassWindow& window) {
@@ -211,7 +183,7 @@ TEST_F(FocusProgramTest, TheConfigurationOfTheProgramInFrontComesIntoForceAndTyp
   ASSERT_TRUE(notes.Mapped()) << "notes";
   ASSERT_TRUE(Activate(notes));
 
-  ProgramThread run(Args());
+  ProgramRun run(Args());
   ASSERT_TRUE(WaitUntil([&] { return LogHas("[WM_CREATE] End") || run.Done(); }));
   ASSERT_FALSE(run.Done()) << "the program stopped at once";
   EXPECT_EQ(PressButtonInto(notes), std::vector<KeySym>{XK_a});
@@ -233,16 +205,16 @@ TEST_F(FocusProgramTest, TheConfigurationOfTheProgramInFrontComesIntoForceAndTyp
   EXPECT_GE(MillisecondsUntilLogged("[FollowFocus] steam_app_1091500 in front: Racer in force"), 0);
   EXPECT_EQ(PressButtonInto(proton), std::vector<KeySym>{XK_b});
 
-  EXPECT_EQ(run.Stop(), 0);
+  EXPECT_EQ(run.Terminate(), 0);
   // The automatic switches saved nothing: "selected" is the user's choice.
   EXPECT_NE(ReadFileBytes(ini).find("selected=0\r\n"), std::string::npos);
 }
 
 TEST_F(FocusProgramTest, WithoutAWindowManagerTheProgramSaysOnceThatTheFocusCannotBeFollowed) {
   testing::internal::CaptureStderr();
-  ProgramThread run(Args());
+  ProgramRun run(Args());
   ASSERT_TRUE(WaitUntil([&] { return LogHas("[WM_CREATE] End") || run.Done(); }));
-  EXPECT_EQ(run.Stop(), 0);
+  EXPECT_EQ(run.Terminate(), 0);
   const std::string said = testing::internal::GetCapturedStderr();
   const std::string line =
       "quorvane: following the focused program is not available: the window manager does not set _NET_ACTIVE_WINDOW\n";
