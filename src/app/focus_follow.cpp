@@ -2,6 +2,7 @@
 
 #include <string>
 
+#include "app/shell_lifecycle.h"
 #include "base/log.h"
 #include "base/shell_state.h"
 #include "config/config_in_force.h"
@@ -100,7 +101,11 @@ void Follow(const FocusWindow& window) {
     DropFollowedConfig();
   }
   CopyText(elevatedProgram, kFocusNameCapacity, elevated);
-  if (switched) TraceSwitch(program);
+  if (switched) {
+    TraceSwitch(program);
+    // The configuration now in force may have a joystick to poll.
+    ShellUpdatePolling();
+  }
   ShowTip();
 }
 

@@ -239,7 +239,7 @@ TEST_F(FocusFollowTest, TheFocusIsFollowedOnlyWhileSomeConfigurationListsAProgra
   EXPECT_EQ(Narrow(szTip), "Quorvane - Default");
   FocusFollowRefresh();
   EXPECT_EQ(fakeFocus.starts, 1);
-  EXPECT_TRUE(fakeSystem.timers.empty());
+  for (const auto& timer : fakeSystem.timers) EXPECT_NE(timer.second.first, kFocusSettleMs) << "a settle timer runs on";
 }
 
 TEST_F(FocusFollowTest, WhereTheFocusCannotBeFollowedTheTraceSaysSoOnce) {

@@ -13,6 +13,7 @@
 
 #include "engine/key_names.h"
 #include "platform/linux/linux_parts.h"
+#include "platform/linux/linux_platform.h"
 #include "support/temp_dir.h"
 
 namespace {
@@ -51,35 +52,59 @@ void KillItself(WindowHandle, uint32_t, uintptr_t id, uint32_t) {
   LinuxKillTimer(static_cast<uint32_t>(id));
 }
 
-TEST(LinuxThreadTimer, ShortPeriodsAreRaisedToTenMillisecondsAndMissedTicksAreNotMadeUp) {
+TEST(LinuxThreadTimer, DueTimesAdvanceByThePeriodAndMissedTicksAreNotMadeUp) {
   ResetTimers();
   ticks = 0;
   const int64_t t0 = MonotonicMs();
-  uint32_t id = LinuxSetTimer(1, CountTick);
+  uint32_t id = LinuxSetTimer(10, CountTick);
   ASSERT_NE(id, 0u);
   const int64_t created = MonotonicMs();
   RunTimersDueAt(t0 + 9);
   EXPECT_EQ(ticks, 0);
   EXPECT_LE(MillisecondsToNextTimer(created), 10);
   EXPECT_GE(MillisecondsToNextTimer(t0), 10);
-  RunTimersDueAt(created + 1000);  // a loop that was late for 100 periods
+  const int64_t due = t0 + MillisecondsToNextTimer(t0);
+  RunTimersDueAt(due + 3);  // a little late: the next one stays on the cadence
   EXPECT_EQ(ticks, 1);
   EXPECT_EQ(lastTimer, id);
-  RunTimersDueAt(created + 1009);
-  EXPECT_EQ(ticks, 1);
-  EXPECT_EQ(MillisecondsToNextTimer(created + 1009), 1);
-  RunTimersDueAt(created + 1010);
+  EXPECT_EQ(MillisecondsToNextTimer(due + 3), 7);
+  RunTimersDueAt(due + 10);
   EXPECT_EQ(ticks, 2);
+  RunTimersDueAt(due + 1000);  // a loop that was late for 98 periods
+  EXPECT_EQ(ticks, 3);
+  RunTimersDueAt(due + 1009);
+  EXPECT_EQ(ticks, 3);
+  EXPECT_EQ(MillisecondsToNextTimer(due + 1009), 1);
+  RunTimersDueAt(due + 1010);
+  EXPECT_EQ(ticks, 4);
   LinuxKillTimer(id);
-  RunTimersDueAt(created + 5000);
-  EXPECT_EQ(ticks, 2);
+  RunTimersDueAt(due + 5000);
+  EXPECT_EQ(ticks, 4);
   EXPECT_EQ(MillisecondsToNextTimer(created), -1);
+
+  // A 1 ms timer keeps its period, and 0 counts as 1.
+  for (uint32_t period : {1u, 0u}) {
+    ResetTimers();
+    LinuxSetTimer(period, CountTick);
+    EXPECT_LE(MillisecondsToNextTimer(MonotonicMs()), 1) << period;
+  }
+  ResetTimers();
 
   EXPECT_EQ(LinuxSetTimer(10, nullptr), 0u);
   LinuxSetTimer(25, KillItself);
   RunTimersDueAt(created + 10000);
   RunTimersDueAt(created + 20000);
-  EXPECT_EQ(ticks, 3);
+  EXPECT_EQ(ticks, 5);
+  ResetTimers();
+}
+
+// Without a timer (the polling timer stopped for want of work) the loop
+// wakes only to look for joysticks, four times a second.
+TEST(LinuxThreadTimer, WithoutATimerTheLoopSleepsAQuarterOfASecond) {
+  ResetTimers();
+  EXPECT_EQ(MillisecondsToNextWork(), 250);
+  LinuxSetTimer(1, CountTick);
+  EXPECT_LE(MillisecondsToNextWork(), 1);
   ResetTimers();
 }
 

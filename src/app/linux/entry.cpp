@@ -8,6 +8,8 @@
 #include <string>
 
 #include "app/linux/headless_loop.h"
+#include "app/linux/polling_tick.h"
+#include "app/shell_lifecycle.h"
 #include "base/log.h"
 #include "base/shell_state.h"
 #include "engine/joy_devices.h"
@@ -118,6 +120,7 @@ int QuorvaneMain(int argc, char** argv) {
 
   joyDevicesInfo.Rebuild(false);
   CopyText(szTip, kTipCapacity, szTitle);
+  ShellUseTickProcedure(LinuxPollingTick);
   int code = 0;
   if (options.noTray) {
     code = RunHeadless();

@@ -54,6 +54,7 @@ void RunTimersDueAt(int64_t nowMs);
 // -1 when no timer runs.
 int64_t MillisecondsToNextTimer(int64_t nowMs);
 void ResetTimers();
+// The shortest period the joystick capabilities report, as on Windows.
 constexpr uint32_t kMinimumTimerPeriodMs = 10;
 
 // --- xdg_paths.cpp: where the files live ------------------------------------

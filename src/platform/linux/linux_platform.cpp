@@ -17,7 +17,8 @@ SystemOps linuxSystemOps;
 ChangeCoalescer joystickChanges;
 bool started = false;
 
-constexpr int kLongestWaitMs = 100;
+// While no timer runs, the loop only looks for joysticks plugged in.
+constexpr int kLongestWaitMs = 250;
 
 bool LinuxGetProgramFilePath(ProgramFile file, char16_t* out, size_t capacity) {
   const std::u16string& path = file == ProgramFile::Config ? configPath16 : logPath16;

@@ -5,7 +5,7 @@
 //   StartLinuxPlatform(options, message)   once, before ShellCreate
 //   loop until StopRequested():
 //     if (PumpLinuxEvents()) ShellJoyDevicesChanged();
-//     RunDueTimers();                      the polling tick, every 10 ms
+//     RunDueTimers();                      the polling tick, every 1 ms while it runs
 //     WaitForWork(MillisecondsToNextWork());
 //   ShellStop(); StopLinuxPlatform();
 //
@@ -70,12 +70,13 @@ constexpr int64_t kJoystickChangeSettleMs = 100;
 // loop that waits elsewhere watches it and then calls PumpLinuxEvents.
 int FocusEventFd();
 
-// Calls the thread timers that are due (SystemOps::SetTimer; periods below
-// 10 ms are raised to 10 ms, as Windows does).
+// Calls the thread timers that are due (SystemOps::SetTimer; each keeps its
+// period, 1 ms at least).
 void RunDueTimers();
 
 // Milliseconds until a timer is due or a settling joystick change needs
-// looking at; never more than 100, so hot-plugging is noticed.
+// looking at; never more than 250, so a joystick plugged in is noticed
+// within a quarter of a second while nothing else wakes the loop.
 int MillisecondsToNextWork();
 
 // SIGINT, SIGTERM and SIGHUP set the stop request (installed by
