@@ -16,6 +16,9 @@
 namespace {
 
 bool running = false;
+// From the dialog's opening to the refresh after it (hConfigDialog is set
+// only once the dialog's window exists).
+bool dialogOpening = false;
 bool unavailableTraced = false;
 // The window last reported, so a repeated report does not restart the wait.
 FocusWindow reported{};
@@ -115,7 +118,7 @@ void Settle(WindowHandle, uint32_t, uintptr_t, uint32_t) {
   if (window.kind != FocusKind::Program || !HasName(window)) return;
   lastProgram = window;
   anyProgram = true;
-  if (hConfigDialog != nullptr) return;
+  if (dialogOpening || hConfigDialog != nullptr) return;
   Follow(window);
 }
 
@@ -132,6 +135,7 @@ void FocusWindowChanged(const FocusWindow& window) {
 }
 
 void FocusFollowRefresh() {
+  dialogOpening = false;
   const bool wanted = focusOps != nullptr && AnyConfigListsPrograms();
   if (wanted && !running) {
     char16_t reason[200] = {};
@@ -158,12 +162,14 @@ void FocusFollowRefresh() {
 }
 
 void FocusFollowDialogOpens() {
+  dialogOpening = true;
   StopSettleTimer();
   anyReported = false;
   if (DropFollowedConfig()) ShowTip();
 }
 
 void FocusFollowStop() {
+  dialogOpening = false;
   if (running) focusOps->Stop();
   running = false;
   StopSettleTimer();
@@ -177,6 +183,7 @@ bool FocusFollowRunning() { return running; }
 
 void ResetFocusFollow() {
   running = false;
+  dialogOpening = false;
   unavailableTraced = false;
   anyReported = false;
   anyProgram = false;

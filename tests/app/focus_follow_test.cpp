@@ -215,6 +215,9 @@ TEST_F(FocusFollowTest, AKeyHeldAcrossASwitchIsReleasedAndTheNewConfigurationPre
 
 TEST_F(FocusFollowTest, NothingSwitchesWhileTheDialogIsOpenAndTheFocusCountsAfterIt) {
   FocusFollowDialogOpens();
+  // Before the dialog's window exists, and while it runs.
+  Run({P, u"vlc", u"", u"", kStays});
+  EXPECT_EQ(Narrow(InForceName()), "Default");
   hConfigDialog = reinterpret_cast<WindowHandle>(0x1234);
   Run({P, u"game.exe", u"", u"", kStays});
   EXPECT_EQ(Narrow(InForceName()), "Default");
