@@ -53,31 +53,42 @@ bool IsShellProcess(const char16_t* image) {
   return false;
 }
 
-bool SelfElevated() {
-  static int elevated = -1;
-  if (elevated < 0) {
-    elevated = 0;
+// The mandatory integrity level of a token (medium for a user's programs,
+// high for elevated ones), or -1 when it cannot be read.
+long IntegrityLevel(HANDLE token) {
+  DWORD size = 0;
+  GetTokenInformation(token, TokenIntegrityLevel, nullptr, 0, &size);
+  if (size == 0 || size > 256) return -1;
+  alignas(8) unsigned char buffer[256];
+  if (!GetTokenInformation(token, TokenIntegrityLevel, buffer, size, &size)) return -1;
+  PSID sid = reinterpret_cast<TOKEN_MANDATORY_LABEL*>(buffer)->Label.Sid;
+  const UCHAR count = *GetSidSubAuthorityCount(sid);
+  return count == 0 ? -1 : static_cast<long>(*GetSidSubAuthority(sid, count - 1u));
+}
+
+long OwnIntegrityLevel() {
+  static long level = -2;
+  if (level == -2) {
+    level = -1;
     HANDLE token = nullptr;
     if (OpenProcessToken(GetCurrentProcess(), TOKEN_QUERY, &token)) {
-      TOKEN_ELEVATION value{};
-      DWORD size = 0;
-      if (GetTokenInformation(token, TokenElevation, &value, sizeof value, &size)) elevated = value.TokenIsElevated ? 1 : 0;
+      level = IntegrityLevel(token);
       CloseHandle(token);
     }
   }
-  return elevated == 1;
+  return level;
 }
 
-// A process whose token we may not even read runs with more rights than we
-// do (elevated, or a service's); our input does not reach its windows.
-bool RunsElevated(HANDLE process) {
+// Windows keeps the input of a program from the windows of programs of a
+// higher integrity level (elevated ones): true when `process` runs above
+// us. A process whose token we may not even read is taken to.
+bool RunsAboveUs(HANDLE process) {
   HANDLE token = nullptr;
   if (!OpenProcessToken(process, TOKEN_QUERY, &token)) return GetLastError() == ERROR_ACCESS_DENIED;
-  TOKEN_ELEVATION value{};
-  DWORD size = 0;
-  const bool elevated = GetTokenInformation(token, TokenElevation, &value, sizeof value, &size) && value.TokenIsElevated;
+  const long level = IntegrityLevel(token);
   CloseHandle(token);
-  return elevated;
+  const long own = OwnIntegrityLevel();
+  return level >= 0 && own >= 0 && level > own;
 }
 
 // The base name of the image of process `pid` into `out`; false when the
@@ -92,7 +103,7 @@ bool ImageName(DWORD pid, char16_t* out, bool& elevated) {
   wchar_t path[1024];
   DWORD size = 1024;
   const bool named = QueryFullProcessImageNameW(process, 0, path, &size) != 0;
-  elevated = !SelfElevated() && RunsElevated(process);
+  elevated = RunsAboveUs(process);
   CloseHandle(process);
   if (!named) return false;
   const wchar_t* base = path;
