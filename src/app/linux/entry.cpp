@@ -122,6 +122,9 @@ int QuorvaneMain(int argc, char** argv) {
   CopyText(szTip, kTipCapacity, szTitle);
   ShellUseTickProcedure(LinuxPollingTick);
   int code = 0;
+  // A lost X display ends the program from inside Xlib: the keys are
+  // released and the trace ended first.
+  SetXDisplayLostHook(ShellStop);
   if (options.noTray) {
     code = RunHeadless();
   } else {
@@ -129,6 +132,7 @@ int QuorvaneMain(int argc, char** argv) {
     code = RunTrayShell(argc, argv);
 #endif
   }
+  SetXDisplayLostHook(nullptr);
   CloseLog();
   joyDevicesInfo.Rebuild(true);
   StopLinuxPlatform();
