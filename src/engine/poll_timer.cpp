@@ -276,7 +276,8 @@ void MappingTick(bool movesMouse) {
   tickText.clear();
   const bool dialogOpen = hConfigDialog != nullptr;
   inForceIndex = InForceConfigIndex();
-  const MapperConfig* active = dialogOpen ? nullptr : InForceMapperConfig();
+  const bool anyInForce = inForceIndex >= 0 && static_cast<size_t>(inForceIndex) < mapperConfigList.size();
+  const MapperConfig* active = dialogOpen || !anyInForce ? nullptr : &mapperConfigList[static_cast<size_t>(inForceIndex)];
 
   // Only the gaps of the configuration in force are ever applied, and none while
   // the dialog is open.
