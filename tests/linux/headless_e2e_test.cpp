@@ -38,8 +38,7 @@ class HeadlessProgramTest : public ::testing::Test {
   void SetUp() override {
     std::string why;
     ASSERT_TRUE(client.Ready(why)) << why;
-    ASSERT_EQ(SDL_InitSubSystem(SDL_INIT_JOYSTICK), 0) << SDL_GetError();
-    joystick = SDL_JoystickOpen(SDL_JoystickAttachVirtual(SDL_JOYSTICK_TYPE_ARCADE_STICK, 2, 4, 0));
+    joystick = AttachVirtualPad();
     ASSERT_NE(joystick, nullptr) << SDL_GetError();
     ini = dir.path() / "pad.ini";
     log = dir.path() / "pad.ini.log";
@@ -47,10 +46,7 @@ class HeadlessProgramTest : public ::testing::Test {
     WriteFileBytes(log, "");
   }
   void TearDown() override {
-    if (joystick != nullptr) SDL_JoystickClose(joystick);
-    while (SDL_NumJoysticks() > 0) SDL_JoystickDetachVirtual(0);
-    SDL_QuitSubSystem(SDL_INIT_JOYSTICK);
-    SDL_Quit();
+    DetachVirtualPads(joystick);
     uinputCalls = &realUinputCalls;
   }
   std::vector<std::string> Args() { return {"quorvane", "--no-tray", "--output=xtest", "--config", ini.string()}; }

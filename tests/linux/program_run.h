@@ -1,6 +1,8 @@
 #pragma once
 // The real quorvane, run in this process through its entry on a thread of
-// its own, for the end-to-end tests of the Linux program.
+// its own, and the virtual pad it reads, for the end-to-end tests of the
+// Linux program.
+#include <SDL.h>
 #include <signal.h>
 #include <unistd.h>
 
@@ -43,3 +45,18 @@ class ProgramRun {
   volatile bool done_ = false;
   int code_ = -1;
 };
+
+// An arcade stick of SDL's virtual joysticks (2 axes, 4 buttons), opened
+// here; null with SDL's reason in SDL_GetError().
+inline SDL_Joystick* AttachVirtualPad() {
+  if (SDL_InitSubSystem(SDL_INIT_JOYSTICK) != 0) return nullptr;
+  return SDL_JoystickOpen(SDL_JoystickAttachVirtual(SDL_JOYSTICK_TYPE_ARCADE_STICK, 2, 4, 0));
+}
+
+// Closes `pad` (may be null) and detaches every virtual joystick.
+inline void DetachVirtualPads(SDL_Joystick* pad) {
+  if (pad != nullptr) SDL_JoystickClose(pad);
+  while (SDL_NumJoysticks() > 0) SDL_JoystickDetachVirtual(0);
+  SDL_QuitSubSystem(SDL_INIT_JOYSTICK);
+  SDL_Quit();
+}
