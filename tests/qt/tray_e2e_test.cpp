@@ -238,6 +238,17 @@ TEST_F(StatusNotifierTest, TheHostGetsTheItemItsMenuAndItsClicksAndGetsItAgainAf
   ASSERT_TRUE(WaitUntil([&] { return MappedTopLevelsOfClass("quorvane").size() == before.size(); }))
       << "the menu stayed open";
 
+  // While the About box is open, a left click opens nothing.
+  ClickMenuEntry("_About");
+  const unsigned long about = FindShownWindow("About Quorvane");
+  ASSERT_NE(about, 0u) << "About in the host's menu did not open the About box";
+  Item("Activate", "10 10");
+  Pause(700);
+  EXPECT_TRUE(ShownWindows("Config").empty()) << "a left click opened the dialog over the About box";
+  Focus(about);
+  PressKeys("Escape");
+  ASSERT_TRUE(WaitUntil([] { return ShownWindows("About Quorvane").empty(); }));
+
   // A left click opens the dialog; the item comes back after it.
   Item("Activate", "10 10");
   const unsigned long dialog = FindShownWindow("Config");
