@@ -4,6 +4,7 @@
 #include <QCloseEvent>
 #include <QCursor>
 #include <QDBusConnection>
+#include <QDBusConnectionInterface>
 #include <QDBusMessage>
 #include <QDBusServiceWatcher>
 #include <QDBusVariant>
@@ -133,10 +134,7 @@ void QtTray::WatchTray() {
     watcher = new QDBusServiceWatcher(
         kWatcherService, bus, QDBusServiceWatcher::WatchForRegistration | QDBusServiceWatcher::WatchForUnregistration,
         this);
-    connect(watcher, &QDBusServiceWatcher::serviceRegistered, this, [this] {
-      newWatcher = true;
-      settle.start(kWatcherSettleMs);
-    });
+    connect(watcher, &QDBusServiceWatcher::serviceRegistered, this, [this] { settle.start(kWatcherSettleMs); });
     connect(watcher, &QDBusServiceWatcher::serviceUnregistered, this, [this] { SniTrayMayHaveChanged(); });
     for (const char* signal : {"StatusNotifierHostRegistered", "StatusNotifierHostUnregistered"})
       bus.connect(kWatcherService, kWatcherPath, kWatcherService, QLatin1String(signal), this,
@@ -151,6 +149,7 @@ void QtTray::WatchTray() {
     poll.start(kTrayLookMs);
   }
   if (onTray) MakeIcon();
+  if (watcher != nullptr) iconWatcher = bus.interface()->serviceOwner(kWatcherService).value();
 }
 
 bool QtTray::SniHostRegistered() const {
@@ -164,11 +163,12 @@ bool QtTray::SniHostRegistered() const {
 }
 
 // A watcher that started anew knows no items: once its host is there, the
-// item registers again.
+// item registers with it again, however the news of the two arrive.
 void QtTray::SniTrayMayHaveChanged() {
-  const bool available = SniHostRegistered();
-  SetOnTray(available, available && newWatcher);
-  if (available) newWatcher = false;
+  const QString owner = QDBusConnection::sessionBus().interface()->serviceOwner(kWatcherService).value();
+  const bool available = !owner.isEmpty() && SniHostRegistered();
+  SetOnTray(available, available && owner != iconWatcher);
+  iconWatcher = available ? owner : QString();
 }
 
 void QtTray::SetOnTray(bool available, bool registerAgain) {

@@ -73,7 +73,7 @@ class QtTray : public QObject {
   bool shown = false;
   bool onTray = false;
   bool saidNoTray = false;
-  bool newWatcher = false;
+  QString iconWatcher;  // the watcher the item registered with
   std::unique_ptr<QMenu> menu;
   std::unique_ptr<QSystemTrayIcon> trayIcon;
   std::unique_ptr<QWidget> standIn;
