@@ -22,12 +22,17 @@ set(QV_PACKAGE_FILES ${CMAKE_BINARY_DIR}/package-files)
 # a native package compressed beside it.
 configure_file(${CMAKE_SOURCE_DIR}/resources/linux/debian/copyright ${QV_PACKAGE_FILES}/copyright COPYONLY)
 configure_file(${CMAKE_SOURCE_DIR}/resources/linux/debian/changelog ${QV_PACKAGE_FILES}/changelog @ONLY)
-add_custom_command(OUTPUT ${QV_PACKAGE_FILES}/changelog.gz
-                   COMMAND gzip -9nc ${QV_PACKAGE_FILES}/changelog > ${QV_PACKAGE_FILES}/changelog.gz
-                   DEPENDS ${QV_PACKAGE_FILES}/changelog)
-add_custom_target(qv_package_files ALL DEPENDS ${QV_PACKAGE_FILES}/changelog.gz)
+# The manual page, compressed as well.
+configure_file(${CMAKE_SOURCE_DIR}/resources/linux/quorvane.1 ${QV_PACKAGE_FILES}/quorvane.1 @ONLY)
+foreach(file changelog quorvane.1)
+  add_custom_command(OUTPUT ${QV_PACKAGE_FILES}/${file}.gz
+                     COMMAND gzip -9nc ${QV_PACKAGE_FILES}/${file} > ${QV_PACKAGE_FILES}/${file}.gz
+                     DEPENDS ${QV_PACKAGE_FILES}/${file})
+endforeach()
+add_custom_target(qv_package_files ALL DEPENDS ${QV_PACKAGE_FILES}/changelog.gz ${QV_PACKAGE_FILES}/quorvane.1.gz)
 install(FILES ${QV_PACKAGE_FILES}/copyright ${QV_PACKAGE_FILES}/changelog.gz
         DESTINATION ${QV_PACKAGE_DOC_DIR})
+install(FILES ${QV_PACKAGE_FILES}/quorvane.1.gz DESTINATION ${CMAKE_INSTALL_MANDIR}/man1)
 
 foreach(script postinst postrm)
   configure_file(${CMAKE_SOURCE_DIR}/resources/linux/debian/${script} ${QV_PACKAGE_FILES}/${script} COPYONLY
