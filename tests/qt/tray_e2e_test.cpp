@@ -89,7 +89,8 @@ TEST_F(TrayTest, ATrayThatComesLaterTakesTheIconAndOneThatGoesGivesBackTheStandI
   ASSERT_NE(standIn, 0u) << "the stand-in did not come back when the tray went";
 
   ASSERT_TRUE(RequestClose(standIn));
-  EXPECT_EQ(WaitForExit(program), 0) << "a close request on the stand-in did not end the program with 0";
+  EXPECT_EQ(WaitForExit(program), 0) << "a close request on the stand-in did not end the program with 0\n"
+                                      << ReadFileBytes(Path("stderr.txt"));
   program = -1;
   EXPECT_EQ(ReadFileBytes(config), Config(0));
   const std::string log = ReadFileBytes(config + ".log");
@@ -269,7 +270,7 @@ TEST_F(StatusNotifierTest, TheHostGetsTheItemItsMenuAndItsClicksAndGetsItAgainAf
   EXPECT_EQ(LayoutText(), "_1:Racing _2:Flying* - _Config - _About _Exit ");
 
   ClickMenuEntry("_Exit");
-  EXPECT_EQ(WaitForExit(program), 0);
+  EXPECT_EQ(WaitForExit(program), 0) << ReadFileBytes(Path("stderr.txt"));
   program = -1;
   EXPECT_EQ(ReadFileBytes(config), Config(1));
 }
