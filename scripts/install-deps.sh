@@ -15,7 +15,7 @@ set -euo pipefail
 
 # The Linux program: compiler, CMake, and the libraries it links.
 native_packages=(cmake ninja-build g++ pkg-config
-                 libsdl2-dev libx11-dev libxtst-dev qt6-base-dev)
+                 libsdl2-dev libx11-dev libxtst-dev libxkbcommon-dev xkb-data qt6-base-dev)
 # Its Debian package: dpkg-shlibdeps, file (CPack finds the programs with it) and lintian.
 package_packages=(dpkg-dev file lintian)
 # An X server for a machine without a display.
@@ -24,7 +24,7 @@ xvfb_packages=(xvfb x11-utils)
 # tools the end-to-end tests drive (XEmbed tray, StatusNotifierItem watcher
 # and host on a private D-Bus), screenshots and fonts.
 test_packages=(clang libclang-rt-14-dev libgtest-dev googletest libbenchmark-dev libinih-dev
-               xdotool imagemagick fonts-ipafont-gothic trayer
+               xdotool imagemagick fonts-ipafont-gothic trayer x11-xkb-utils
                dbus-daemon libglib2.0-bin haskell-status-notifier-item-utils haskell-gtk-sni-tray-utils)
 # The Windows program: the MinGW-w64 cross compiler, and 32-bit Wine to run it.
 wine_packages=(g++-mingw-w64-i686-posix binutils-mingw-w64-i686 wine wine32:i386 wine64 fonts-wine)

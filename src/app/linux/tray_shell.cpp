@@ -32,9 +32,14 @@ namespace {
 
 void ShowTestText(WindowHandle dialog, const char16_t* text) { QtControlOps()->SetText(dialog, kTestEditId, text); }
 
+class Shell;
+Shell* runningShell = nullptr;
+void RunConfigDialogPolled();
+
 class Shell : public QObject {
  public:
   explicit Shell(QtTray& tray) : tray(tray) {
+    runningShell = this;
     connect(&tray, &QtTray::LeftClicked, this, [this] { OpenConfigDialog(); }, Qt::QueuedConnection);
     connect(&tray, &QtTray::MenuWanted, this, [this](QPoint where) { PopUpMenu(where); }, Qt::QueuedConnection);
     // The menu is filled before it shows, and whenever the configurations
@@ -52,7 +57,15 @@ class Shell : public QObject {
     connect(stop, &QSocketNotifier::activated, this, [this] { Exit(); });
   }
 
+  ~Shell() override { runningShell = nullptr; }
+
   void Start() { work.start(MillisecondsToNextWork()); }
+
+  // The polling timer may just have started (a menu choice, the dialog):
+  // the loop looks again at once instead of at the end of an idle wait.
+  void Rearm() {
+    if (!exiting) work.start(MillisecondsToNextWork());
+  }
 
   // Exit: the stop sequence first (an open dialog is ended without saving,
   // then WM_DESTROY's steps), then the loop ends (the quit message).
@@ -81,7 +94,7 @@ class Shell : public QObject {
   void OpenConfigDialog() {
     if (Busy()) return;
     boxOpen = true;
-    ShellRunConfigDialog(RunConfigDialog);
+    ShellRunConfigDialog(RunConfigDialogPolled);
     boxOpen = false;
   }
 
@@ -102,7 +115,9 @@ class Shell : public QObject {
   // lists are those of menuConfigCount.
   void RunMenuCommand(uint32_t command) {
     if (exiting || boxOpen) return;
-    switch (ApplyTrayMenuCommand(command, menuConfigCount)) {
+    const TrayMenuFollowUp followUp = ApplyTrayMenuCommand(command, menuConfigCount);
+    Rearm();
+    switch (followUp) {
       case TrayMenuFollowUp::OpenConfigDialog:
         OpenConfigDialog();
         break;
@@ -126,6 +141,14 @@ class Shell : public QObject {
   bool boxOpen = false;
   size_t menuConfigCount = 0;
 };
+
+// The dialog's Test box is written from its first tick on; after the dialog
+// the loop looks again whether the timer still runs.
+void RunConfigDialogPolled() {
+  if (runningShell != nullptr) runningShell->Rearm();
+  RunConfigDialog();
+  if (runningShell != nullptr) runningShell->Rearm();
+}
 
 }  // namespace
 
