@@ -116,7 +116,6 @@ QtTray::QtTray() {
   connect(menu.get(), &QMenu::aboutToShow, this, [this] { Q_EMIT MenuAboutToShow(); });
   connect(menu.get(), &QMenu::triggered, this, [this](QAction* action) { Q_EMIT MenuChosen(action->data().toUInt()); });
   standIn = std::make_unique<StandInWindow>(icon, this);
-  qDBusAddSpyHook(KeepHostPoint);
   WatchTray();
 }
 
@@ -141,6 +140,7 @@ void QtTray::WatchTray() {
                   SLOT(SniTrayMayHaveChanged()));
     settle.setSingleShot(true);
     connect(&settle, &QTimer::timeout, this, [this] { SniTrayMayHaveChanged(); });
+    qDBusAddSpyHook(KeepHostPoint);
   } else {
     // An XEmbed tray announces itself on the X display, which Qt follows
     // without telling; a look this often finds a tray that came or went.
