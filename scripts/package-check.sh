@@ -1,13 +1,18 @@
 #!/usr/bin/env bash
 # Installs a quorvane .deb on this machine with dpkg, checks what a user
 # gets, and removes it again with dpkg -r and --purge, so the machine is
-# left as it was (also when a check fails). Needs root. A machine that
-# already has quorvane installed keeps it: the check is skipped then.
+# left as it was (also when a check fails). Needs root (without it, says so
+# and checks nothing). A machine that already has quorvane installed keeps
+# it: the check is skipped then.
 #
-#   scripts/package-check.sh build/package/quorvane_VERSION_ARCH.deb
+#   scripts/package-check.sh build/release/quorvane_VERSION_ARCH.deb
 set -uo pipefail
 deb=$1
 version=$(dpkg-deb -f "$deb" Version)
+if [ "$(id -u)" != 0 ]; then
+  echo "package-check: installing needs root; not checked (run scripts/test.sh as root)"
+  exit 0
+fi
 if dpkg-query -W -f='${Status}' quorvane 2>/dev/null | grep -q 'installed'; then
   echo "package-check: quorvane is installed on this machine already; it is left alone and not checked"
   exit 0
