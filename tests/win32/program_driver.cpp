@@ -52,8 +52,31 @@ LRESULT SendBounded(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
   return static_cast<LRESULT>(result);
 }
 
+std::wstring TextOf(HWND window) {
+  wchar_t text[512] = {};
+  SendBounded(window, WM_GETTEXT, 512, reinterpret_cast<LPARAM>(text));
+  return text;
+}
+
+std::string Utf8(const std::wstring& text) {
+  std::string out;
+  for (wchar_t c : text) out += c < 0x80 ? static_cast<char>(c) : '?';
+  return out;
+}
+
 void KeyEvent(BYTE vk, DWORD flags) {
   keybd_event(vk, static_cast<BYTE>(MapVirtualKeyW(vk, MAPVK_VK_TO_VSC)), flags, 0);
+}
+
+bool HeldKeyShows(HWND test, BYTE vk, const std::wstring& shown) {
+  bool seen = false;
+  for (int attempt = 0; attempt < 3 && !seen; ++attempt) {
+    KeyEvent(vk);
+    seen = WaitForQuietly([&] { return TextOf(test) == shown; }, 5000);
+    if (!seen) KeyEvent(vk, KEYEVENTF_KEYUP);
+  }
+  if (seen) KeyEvent(vk, KEYEVENTF_KEYUP);
+  return seen;
 }
 
 void ProgramTest::SetUp() {
