@@ -6,14 +6,14 @@
 #error "QV_EXE_PATH names the quorvane.exe under test"
 #endif
 
-namespace {
-
-// The exe's path as the build gives it; a Unix path is reached through Z:.
 std::filesystem::path ExePath() {
+  // A Unix path, as the build gives it, is reached through Z:.
   std::string path = QV_EXE_PATH;
   if (!path.empty() && path[0] == '/') path = "Z:" + path;
   return std::filesystem::path(path);
 }
+
+namespace {
 
 struct WindowQuery {
   DWORD pid;

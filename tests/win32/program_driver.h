@@ -14,6 +14,9 @@
 constexpr UINT kTrayCallback = WM_APP + 1;
 constexpr DWORD kWaitMs = 30000;  // an upper bound for every wait, not a timing check
 
+// The quorvane.exe of the build.
+std::filesystem::path ExePath();
+
 // Polls `found` until it gives a non-null (true) result or the bound runs out.
 template <typename F>
 auto WaitFor(F found) -> decltype(found()) {
