@@ -9,6 +9,7 @@
 #include <filesystem>
 #include <string>
 
+#include "program_windows.h"
 #include "support/temp_dir.h"
 
 constexpr UINT kTrayCallback = WM_APP + 1;
@@ -38,10 +39,6 @@ bool WaitForQuietly(F found, DWORD bound = kWaitMs) {
   }
   return false;
 }
-
-// A visible top-level window of the process `pid`, by class and, when
-// given, caption; without a caption any window of that class counts.
-HWND FindProgramWindow(DWORD pid, const wchar_t* className, const wchar_t* title = nullptr);
 
 // SendMessageW with a bound, so a hung program fails the test instead of
 // hanging it.

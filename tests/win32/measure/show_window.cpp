@@ -14,37 +14,18 @@
 #include <cstdio>
 #include <cwchar>
 
+#include "../program_windows.h"
+
 namespace {
 
 constexpr UINT kTrayCallback = WM_APP + 1;
 constexpr int kAddButton = 1004;
 
-struct Query {
-  DWORD pid;
-  const wchar_t* className;
-  const wchar_t* title;
-  HWND found;
-};
-
-BOOL CALLBACK Match(HWND window, LPARAM lParam) {
-  auto* query = reinterpret_cast<Query*>(lParam);
-  DWORD pid = 0;
-  GetWindowThreadProcessId(window, &pid);
-  wchar_t name[64] = {};
-  wchar_t title[64] = {};
-  GetClassNameW(window, name, 64);
-  GetWindowTextW(window, title, 64);
-  if (pid != query->pid || wcscmp(name, query->className) != 0 || !IsWindowVisible(window)) return TRUE;
-  if (query->title != nullptr && wcscmp(title, query->title) != 0) return TRUE;
-  query->found = window;
-  return FALSE;
-}
-
+// A shown window of the program; with `title` null, any of the class.
 HWND WaitForWindow(DWORD pid, const wchar_t* className, const wchar_t* title) {
   for (int i = 0; i < 500; ++i) {
-    Query query{pid, className, title, nullptr};
-    EnumWindows(Match, reinterpret_cast<LPARAM>(&query));
-    if (query.found != nullptr) return query.found;
+    HWND found = FindProgramWindow(pid, className, title);
+    if (found != nullptr && IsWindowVisible(found)) return found;
     Sleep(20);
   }
   return nullptr;
@@ -119,10 +100,9 @@ int wmain(int argc, wchar_t** argv) {
   }
   if (wcscmp(step, L"close") == 0) {
     for (int i = 0; i < 4; ++i) {
-      Query query{pid, L"#32770", nullptr, nullptr};
-      EnumWindows(Match, reinterpret_cast<LPARAM>(&query));
-      if (query.found == nullptr) break;
-      SetForegroundWindow(query.found);
+      HWND dialog = FindProgramWindow(pid, L"#32770");
+      if (dialog == nullptr || !IsWindowVisible(dialog)) break;
+      SetForegroundWindow(dialog);
       Sleep(200);
       Key(VK_ESCAPE);
       Sleep(300);
