@@ -1,9 +1,13 @@
 // One polling tick against the fake joystick and input tables: 16 joystick
 // records and 1 to 1000 configurations, all in force, either idle (nothing
-// changes) or with every slot changing on every tick. Each case runs the
-// current tick ("Timer") and the previous one ("previous"), side by side.
+// changes) or with every slot changing on every tick (the configurations
+// share their keys, so most presses find their key already held). Each case
+// runs the current tick ("Timer") and the previous one ("previous"), side by
+// side.
 // Heap allocations are counted by replacing the global operator new in this
-// executable and reported per tick.
+// executable and reported per tick. On a shared machine the two sides
+// compare best with --benchmark_enable_random_interleaving=true and a few
+// repetitions.
 #include <benchmark/benchmark.h>
 
 #include <cstdint>
@@ -91,6 +95,7 @@ void SetUpEngine(int configurations) {
 void TearDownEngine() {
   ResetJoyDevices();
   ResetMapperConfigs();
+  previous_tick::ResetPressRecord();
 }
 
 using Tick = void (*)(WindowHandle, uint32_t, uintptr_t, uint32_t);

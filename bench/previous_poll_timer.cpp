@@ -1,6 +1,7 @@
-// The polling tick as it was before the press record, frozen here so that
-// the benchmark measures the current tick side by side with it in one run.
-// Only the benchmark calls it.
+// The polling tick and its press record as they were before the counted
+// outputs and the idle stop of the timer (each slot's press sent as it
+// came), frozen here so that the benchmark measures the current tick side
+// by side with it in one run. Only the benchmark calls it.
 #include "previous_poll_timer.h"
 
 #include <string>
@@ -15,6 +16,131 @@
 #include "text/text.h"
 
 namespace previous_tick {
+
+namespace record {
+
+void ReleaseEveryPress();
+
+namespace {
+
+struct PressedKey {
+  uint8_t vk;
+  bool extended;
+  bool down;
+};
+
+struct ConfigPresses {
+  int32_t device;    // the joystick record, while count > 0
+  int32_t deviceId;  // its identifier, for the trace
+  int32_t count;     // slots holding a press
+};
+
+std::vector<PressedKey> pressedKeys;  // configuration k, slot s: k * kMappingIdCount + s
+std::vector<ConfigPresses> configPresses;
+int32_t heldCount = 0;
+std::u16string releaseText;
+
+bool IsMouseButton(uint8_t vk) {
+  return vk == kMouseButtonLeft || vk == kMouseButtonRight || vk == kMouseButtonMiddle;
+}
+
+// A click is mouse input: a key event with a button's code only sets the
+// key state and reaches the focused window as a key message.
+void SendEvent(uint8_t vk, bool extended, bool release) {
+  if (IsMouseButton(vk)) {
+    inputOps->MouseButton(vk, !release);
+    return;
+  }
+  uint32_t flags = extended ? kKeyEventExtendedKey : 0;
+  if (release) flags |= kKeyEventKeyUp;
+  uint8_t scan = static_cast<uint8_t>(inputOps->MapVirtualKeyToScanCode(vk) & 0xFF);
+  inputOps->KeyEvent(vk, scan, flags);
+}
+
+PressedKey& Slot(size_t k, int slot) { return pressedKeys[k * kMappingIdCount + static_cast<size_t>(slot)]; }
+
+}  // namespace
+
+void SizePressRecord(size_t configurations) {
+  if (configurations == configPresses.size()) return;
+  ReleaseEveryPress();
+  pressedKeys.assign(configurations * kMappingIdCount, PressedKey{0, false, false});
+  configPresses.assign(configurations, ConfigPresses{-1, -1, 0});
+}
+
+int32_t HeldPressCount() { return heldCount; }
+
+int32_t PressDevice(size_t k) {
+  if (k >= configPresses.size() || configPresses[k].count == 0) return -1;
+  return configPresses[k].device;
+}
+
+void SendPress(size_t k, int32_t device, int32_t deviceId, int slot, int32_t vk, bool extended) {
+  if (k >= configPresses.size()) return;
+  PressedKey& key = Slot(k, slot);
+  ConfigPresses& presses = configPresses[k];
+  // A slot presses again only after its release edge, so this release only
+  // guards the pairing.
+  if (key.down) {
+    SendEvent(key.vk, key.extended, true);
+  } else {
+    ++presses.count;
+    ++heldCount;
+  }
+  const uint8_t code = static_cast<uint8_t>(vk & 0xFF);
+  SendEvent(code, extended, false);
+  key = PressedKey{code, extended, true};
+  presses.device = device;
+  presses.deviceId = deviceId;
+}
+
+bool SendRelease(size_t k, int slot) {
+  if (k >= configPresses.size()) return false;
+  PressedKey& key = Slot(k, slot);
+  if (!key.down) return false;
+  key.down = false;
+  SendEvent(key.vk, key.extended, true);
+  --configPresses[k].count;
+  --heldCount;
+  return true;
+}
+
+void ReleaseConfigPresses(size_t k, std::u16string& text) {
+  if (PressDevice(k) < 0) return;
+  text += u'[';
+  AppendDecimal(text, configPresses[k].deviceId);
+  text += u']';
+  for (int s = 0; s < kMappingIdCount; ++s) {
+    if (!SendRelease(k, s)) continue;
+    text += u",  UP ";
+    text += mappingIdNames[s];
+  }
+}
+
+void ReleaseEveryPress() {
+  if (heldCount == 0) return;
+  releaseText.clear();
+  for (size_t k = 0; k < configPresses.size(); ++k) ReleaseConfigPresses(k, releaseText);
+  if (!releaseText.empty()) WriteLog(releaseText.c_str());
+}
+
+void ResetPressRecord() {
+  pressedKeys.clear();
+  configPresses.clear();
+  heldCount = 0;
+}
+
+}  // namespace record
+
+using record::HeldPressCount;
+using record::PressDevice;
+using record::ReleaseConfigPresses;
+using record::ReleaseEveryPress;
+using record::SendPress;
+using record::SendRelease;
+using record::SizePressRecord;
+
+void ResetPressRecord() { record::ResetPressRecord(); }
 
 namespace {
 
@@ -36,8 +162,14 @@ enum Participation : uint8_t {
 // buffers instead of allocating.
 std::u16string tickText;
 std::u16string entryText;
+std::u16string releaseText;
 std::vector<int32_t> inForce;         // indices into mapperConfigList, or kNoConfiguration
 std::vector<uint8_t> participation;   // Participation bits per record, table order
+
+// What the tick last wrote into the Test box, and into which dialog's box;
+// a null dialog means the next text is written whatever it is.
+std::u16string lastTestText;
+WindowHandle lastTestDialog = nullptr;
 
 bool HasReleasedSlot(const JoyDevice& device) {
   for (int s = 0; s < kMappingIdCount; ++s) {
@@ -93,6 +225,13 @@ int32_t CombineSwapState(int32_t swap, int32_t slot) {
 // swap key.
 bool HasSwapKey(const MapperConfig& config) { return config.swapKey >= 0 && config.swapKey < kMappingIdCount; }
 
+// The active configuration is in force, and outside the dialog every
+// always-valid one too.
+bool IsInForce(size_t k, bool dialogOpen) {
+  const bool isActive = mapperConfigListIndex >= 0 && k == static_cast<size_t>(mapperConfigListIndex);
+  return isActive || (!dialogOpen && mapperConfigList[k].alwaysValid != 0);
+}
+
 // Fills inForce with the configurations in force, in list order, and
 // returns the tick's swap state.
 int32_t GatherConfigurationsInForce(bool dialogOpen) {
@@ -101,8 +240,7 @@ int32_t GatherConfigurationsInForce(bool dialogOpen) {
   const size_t size = mapperConfigList.size();
   for (size_t k = 0; k < size; ++k) {
     const MapperConfig& config = mapperConfigList[k];
-    bool isActive = mapperConfigListIndex >= 0 && k == static_cast<size_t>(mapperConfigListIndex);
-    if (!((!dialogOpen && config.alwaysValid != 0) || isActive)) continue;
+    if (!IsInForce(k, dialogOpen)) continue;
     inForce.push_back(static_cast<int32_t>(k));
     if (!HasSwapKey(config)) continue;
     int32_t i = DeviceIndex(config.joypadId);
@@ -137,13 +275,9 @@ void ApplyTransition() {
   }
 }
 
-void SendKeyEvent(const MapperConfig& config, const MappingEntry& entry, bool release) {
+bool IsExtended(const MapperConfig& config, const MappingEntry& entry) {
   uint32_t extended = config.extendedKey == kExtendedBySlot ? entry.ex : config.extendedKey;
-  uint32_t flags = extended == 1 ? kKeyEventExtendedKey : 0;
-  if (release) flags |= kKeyEventKeyUp;
-  uint8_t vk = static_cast<uint8_t>(entry.vk & 0xFF);
-  uint8_t scan = static_cast<uint8_t>(inputOps->MapVirtualKeyToScanCode(vk) & 0xFF);
-  inputOps->KeyEvent(vk, scan, flags);
+  return extended == 1;
 }
 
 // The axis (gapId) of an axis slot, -1 for hat and button slots.
@@ -184,12 +318,22 @@ void AppendDevicePart(const JoyDevice& device) {
 }
 
 // One configuration (or none, in the dialog) on one record: the entry text
-// and, outside the dialog, the input it sends.
-void ProcessDevice(bool dialogOpen, const MapperConfig* config, const MappingEntry* plane, const JoyDevice& device) {
+// and, outside the dialog, the input it sends. A release sends what the
+// press record holds for the slot, and nothing (and no entry) when the slot
+// pressed nothing: a slot already held when its configuration came into
+// force, or whose press fell on a swap.
+void ProcessDevice(bool dialogOpen, int32_t k, const MappingEntry* plane, int32_t i) {
+  const JoyDevice& device = joyDevicesInfo.devices[i];
+  const MapperConfig* config = k >= 0 ? &mapperConfigList[k] : nullptr;
   entryText.clear();
   const bool sends = !dialogOpen && config != nullptr;
+  const size_t index = static_cast<size_t>(k);
   for (int s = 0; s < kMappingIdCount; ++s) {
     const int32_t state = device.state[s];
+    if (sends && state == Released) {
+      if (SendRelease(index, s)) AppendEntry(u",  UP ", s);
+      continue;
+    }
     if (sends && (plane[s].vk & kMouseMoveBit) != 0) {
       if (state != Pressed && state != Held) continue;
       int32_t amount = MouseAmount(*config, device, s);
@@ -208,15 +352,34 @@ void ProcessDevice(bool dialogOpen, const MapperConfig* config, const MappingEnt
     }
     if (state == Released) {
       AppendEntry(u",  UP ", s);
-      if (sends) SendKeyEvent(*config, plane[s], true);
     } else if (state == Pressed) {
       AppendEntry(u",DOWN ", s);
-      if (sends) SendKeyEvent(*config, plane[s], false);
+      if (sends) SendPress(index, i, device.id, s, plane[s].vk, IsExtended(*config, plane[s]));
     } else if (state >= Held && dialogOpen) {
       AppendEntry(u",PUSH ", s);
     }
   }
   AppendDevicePart(device);
+}
+
+// Every configuration that holds presses but no longer sends through the
+// record it pressed them through lets go of them at once, in one log line:
+// it left force (another or no configuration chosen, Always Valid cleared,
+// the dialog opened), its joystick changed, or the record no longer takes
+// part (its poll kept failing).
+void ReleaseKeysOutOfForce(bool dialogOpen) {
+  releaseText.clear();
+  const size_t size = mapperConfigList.size();
+  for (size_t k = 0; k < size; ++k) {
+    const int32_t pressedThrough = PressDevice(k);
+    if (pressedThrough < 0) continue;
+    // In the dialog nothing sends, so every press is let go.
+    const bool sending = !dialogOpen && IsInForce(k, false) &&
+                         DeviceIndex(mapperConfigList[k].joypadId) == pressedThrough &&
+                         (participation[pressedThrough] & kTakesPart) != 0;
+    if (!sending) ReleaseConfigPresses(k, releaseText);
+  }
+  if (!releaseText.empty()) WriteLog(releaseText.c_str());
 }
 
 void AppendKeyboardPart() {
@@ -251,6 +414,8 @@ void Timer(WindowHandle, uint32_t, uintptr_t, uint32_t) {
 
   SetParticipation(dialogOpen, true);
   const int32_t swap = GatherConfigurationsInForce(dialogOpen);
+  SizePressRecord(mapperConfigList.size());
+  if (HeldPressCount() > 0) ReleaseKeysOutOfForce(dialogOpen);
   // On the tick the swap state changes the previous tick's plane is still
   // in force, so the old plane's keys are the ones released.
   const bool swapped = swap == Held || swap == Released;
@@ -263,21 +428,32 @@ void Timer(WindowHandle, uint32_t, uintptr_t, uint32_t) {
     if (dialogOpen || config == nullptr) {
       for (int32_t i = 0; i < joyDevicesInfo.count; ++i) {
         if ((participation[i] & kTakesPart) == 0 || (participation[i] & kHasEdges) == 0) continue;
-        ProcessDevice(dialogOpen, config, nullptr, joyDevicesInfo.devices[i]);
+        ProcessDevice(dialogOpen, k, nullptr, i);
       }
       continue;
     }
     int32_t i = DeviceIndex(config->joypadId);
     if (i < 0 || (participation[i] & kTakesPart) == 0 || (participation[i] & kHasEdges) == 0) continue;
-    ProcessDevice(false, config, swapped ? config->swappedPlane : config->normalPlane, joyDevicesInfo.devices[i]);
+    ProcessDevice(false, k, swapped ? config->swappedPlane : config->normalPlane, i);
   }
 
   if (dialogOpen) {
     AppendKeyboardPart();
-    inputOps->SetTestText(hConfigDialog, tickText.c_str());
-  } else if (!tickText.empty()) {
-    WriteLog(tickText.c_str());
+    // The box is written only when its text changes: each write is a
+    // window-text change the dialog has to handle, and most ticks repeat it.
+    if (hConfigDialog != lastTestDialog || tickText != lastTestText) {
+      inputOps->SetTestText(hConfigDialog, tickText.c_str());
+      lastTestText = tickText;
+      lastTestDialog = hConfigDialog;
+    }
+  } else {
+    lastTestDialog = nullptr;
+    if (!tickText.empty()) WriteLog(tickText.c_str());
   }
 }
+
+void ReleaseHeldKeys() { ReleaseEveryPress(); }
+
+void ForgetTestText() { lastTestDialog = nullptr; }
 
 }  // namespace previous_tick

@@ -3,6 +3,7 @@
 # is there and Qt 6 is found, the desktop shell.
 find_package(PkgConfig REQUIRED)
 pkg_check_modules(SDL2 REQUIRED IMPORTED_TARGET sdl2)
+pkg_check_modules(XKBCOMMON REQUIRED IMPORTED_TARGET xkbcommon)
 find_package(X11 REQUIRED)
 if(NOT TARGET X11::Xtst)
   message(FATAL_ERROR "XTest (libxtst-dev) is needed for the Linux program")
@@ -10,10 +11,10 @@ endif()
 
 file(GLOB QV_LINUX_PLATFORM_SOURCES CONFIGURE_DEPENDS src/platform/linux/*.cpp)
 add_library(qv_linux_platform STATIC ${QV_LINUX_PLATFORM_SOURCES})
-target_link_libraries(qv_linux_platform PUBLIC qv_platform PkgConfig::SDL2 X11::X11 X11::Xtst)
+target_link_libraries(qv_linux_platform PUBLIC qv_platform PkgConfig::SDL2 PkgConfig::XKBCOMMON X11::X11 X11::Xtst)
 
 # Everything of the program but main(), so the tests can drive the real loop.
-add_library(qv_linux_app STATIC src/app/linux/entry.cpp src/app/linux/headless_loop.cpp)
+add_library(qv_linux_app STATIC src/app/linux/entry.cpp src/app/linux/headless_loop.cpp src/app/linux/polling_tick.cpp)
 target_link_libraries(qv_linux_app PUBLIC qv_linux_platform)
 
 set(QV_TRAY_SHELL_SOURCE ${CMAKE_SOURCE_DIR}/src/app/linux/tray_shell.cpp)

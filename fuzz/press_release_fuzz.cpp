@@ -2,9 +2,12 @@
 // readings, menu choices, dialog opens and closes, edits and reloads of the
 // configurations, joysticks plugged in and pulled out, device changes and
 // exit, with random configurations. Aborts on any key or mouse button
-// released without its press, pressed while the dialog is open, or still
-// down when the program has ended: every press must be followed by exactly
-// one release of the same code and extended flag.
+// released without its press, pressed again before its release, pressed
+// while the dialog is open, released while a slot still holds it, left up
+// while a slot holds it, or still down when the program has ended: the
+// system sees at most one press per output (code and extended flag; a mouse
+// button by its code) until its release, and every press is followed by
+// exactly one release, when the last holder lets go.
 #include <fuzzer/FuzzedDataProvider.h>
 
 #include <cstdint>
@@ -21,6 +24,7 @@
 #include "config/mapper_config.h"
 #include "engine/joy_devices.h"
 #include "engine/poll_timer.h"
+#include "engine/press_record.h"
 #include "platform/fake/fake_files.h"
 #include "platform/fake/fake_input.h"
 #include "platform/fake/fake_joystick.h"
@@ -56,10 +60,24 @@ void Tally() {
       --down;
     } else {
       if (hConfigDialog != nullptr) Violation();  // the dialog sends nothing
+      if (down != 0) Violation();  // a second press before the release
       ++down;
     }
   }
   fakeInput.calls.clear();
+  // A stopped polling timer would leave a held key down until exit.
+  if (timerId == 0 && HeldPressCount() > 0) Violation();
+  // Between steps an output is down exactly while some slot holds it.
+  for (int button = 0; button < 2; ++button) {
+    for (int extended = 0; extended < 2; ++extended) {
+      for (int vk = 0; vk < 256; ++vk) {
+        const bool isButton = vk == kMouseButtonLeft || vk == kMouseButtonRight || vk == kMouseButtonMiddle;
+        if ((button != 0) != isButton || (isButton && extended != 0)) continue;
+        const bool held = OutputHolders(static_cast<uint8_t>(vk), extended != 0) > 0;
+        if (held != (outstanding[button][extended][vk] != 0)) Violation();
+      }
+    }
+  }
 }
 
 MapperConfig RandomConfig(FuzzedDataProvider& data) {
@@ -106,14 +124,28 @@ void ChangeReading(FuzzedDataProvider& data) {
   }
 }
 
+// A tick of the polling timer, when it runs.
+void Tick() {
+  auto timer = fakeSystem.timers.find(timerId);
+  if (timerId == 0 || timer == fakeSystem.timers.end()) return;
+  const TimerCallback callback = timer->second.second;
+  callback(nullptr, 0x0113, timerId, 0);
+}
+
 // What the shell does when the dialog opens: release, then the dialog's
 // own start (it reloads the configurations and the joystick table).
 void OpenDialog() {
   ShellBeforeConfigDialog();
   Tally();
   hConfigDialog = kDialog;
+  ShellUpdatePolling();
   RefreshMapperConfigs(false);
   RefreshJoyDevices();
+}
+
+void CloseDialog() {
+  hConfigDialog = nullptr;
+  ShellUpdatePolling();
 }
 
 // The dialog's edits that take effect at once: Always Valid, the joystick,
@@ -183,10 +215,10 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* bytes, size_t size) {
     switch (data.ConsumeIntegralInRange<int>(0, 15)) {
       case 0: case 1: case 2: case 3: case 4: case 5:
         ChangeReading(data);
-        Timer(nullptr, 0, timerId, 0);
+        Tick();
         break;
       case 6: case 7:
-        Timer(nullptr, 0, timerId, 0);
+        Tick();
         break;
       case 8: {
         const size_t count = mapperConfigList.size();
@@ -199,16 +231,18 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* bytes, size_t size) {
       case 9:
         ChangeMapperConfigListIndex(
             data.ConsumeIntegralInRange<int>(-1, static_cast<int>(mapperConfigList.size())));
+        ShellUpdatePolling();
         break;
       case 10:
         if (hConfigDialog == nullptr) {
           OpenDialog();
         } else {
-          hConfigDialog = nullptr;
+          CloseDialog();
         }
         break;
       case 11:
         EditConfig(data);
+        ShellUpdatePolling();
         break;
       case 12:
         // The file changes under the program and is read again.
@@ -220,6 +254,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* bytes, size_t size) {
           mapperConfigListIndex = keptIndex;
         }
         RefreshMapperConfigs(false);
+        ShellUpdatePolling();
         break;
       case 13:
         ChangeJoysticks(data);

@@ -9,7 +9,7 @@ have() { dpkg-query -W -f='${Status}' "$1" 2>/dev/null | grep -q 'install ok ins
 packages=(cmake ninja-build g++ clang libclang-rt-14-dev libgtest-dev googletest
           libbenchmark-dev libinih-dev g++-mingw-w64-i686-posix binutils-mingw-w64-i686
           wine wine32:i386 wine64 xvfb x11-utils xdotool imagemagick fonts-ipafont-gothic fonts-wine
-          pkg-config libsdl2-dev libx11-dev libxtst-dev qt6-base-dev trayer)
+          pkg-config libsdl2-dev libx11-dev libxtst-dev libxkbcommon-dev xkb-data x11-xkb-utils qt6-base-dev trayer)
 
 if ! dpkg --print-foreign-architectures | grep -qx i386; then
   echo "install-deps: adding the i386 architecture for 32-bit Wine"

@@ -14,11 +14,35 @@ namespace {
 
 // ShellStop has run since the last ShellCreate.
 bool shellStopped = false;
+// ShellRunConfigDialog is running the dialog (which sets hConfigDialog only
+// once its window exists).
+bool dialogRunning = false;
+TimerCallback tickProcedure = Timer;
+
+// The polling timer's procedure: a tick, then the timer stops when the
+// mapping is left without work.
+void PollingTick(WindowHandle window, uint32_t message, uintptr_t id, uint32_t time) {
+  tickProcedure(window, message, id, time);
+  ShellUpdatePolling();
+}
 
 }  // namespace
 
+void ShellUseTickProcedure(TimerCallback procedure) { tickProcedure = procedure != nullptr ? procedure : Timer; }
+
+void ShellUpdatePolling() {
+  const bool work = !shellStopped && (dialogRunning || MappingHasWork());
+  if (work && timerId == 0) {
+    timerId = systemOps->SetTimer(1, PollingTick);
+  } else if (!work && timerId != 0) {
+    systemOps->KillTimer(timerId);
+    timerId = 0;
+  }
+}
+
 void ShellCreate() {
   shellStopped = false;
+  dialogRunning = false;
   // A path too long for ".ini" leaves szConfigPath empty: no file is used.
   ProgramFilePath(ProgramFile::Config, szConfigPath);
   InitLog();
@@ -30,14 +54,15 @@ void ShellCreate() {
   WriteLog(u"[WM_CREATE] RefreshJoyDevices(false)");
   RefreshJoyDevices();
   WriteLog(u"[WM_CREATE] SetTimer(NULL, NULL, 1, Timer)");
-  timerId = systemOps->SetTimer(1, Timer);
+  // Runs only while there is work for it.
+  ShellUpdatePolling();
   WriteLog(u"[WM_CREATE] End");
 }
 
 void ShellDestroy() {
   WriteLog(u"[WM_DESTROY] Start");
   WriteLog(u"[WM_DESTROY] KillTimer(NULL, timerId)");
-  systemOps->KillTimer(timerId);
+  if (timerId != 0) systemOps->KillTimer(timerId);
   timerId = 0;
   // No tick runs any more: let go of what the mapping holds down, while the
   // configurations that pressed the keys are still loaded.
@@ -51,6 +76,7 @@ void ShellDestroy() {
 void ShellStop() {
   if (shellStopped) return;
   shellStopped = true;
+  dialogRunning = false;
   ShellStopTrayIcon();
   // Nothing the dialog still does may save the list the stop empties.
   if (hConfigDialog != nullptr) ConfigDialogAbandon(hConfigDialog);
@@ -65,7 +91,12 @@ void ShellBeforeConfigDialog() {
 bool ShellRunConfigDialog(void (*runDialog)()) {
   if (!ShellHideTrayIconForDialog()) return false;
   ShellBeforeConfigDialog();
+  // The Test box needs the ticks from the dialog's first message on.
+  dialogRunning = true;
+  ShellUpdatePolling();
   runDialog();
+  dialogRunning = false;
+  ShellUpdatePolling();
   ShellShowTrayIcon();
   return true;
 }
@@ -74,4 +105,5 @@ void ShellJoyDevicesChanged() {
   WriteLog(u"[WM_DEVICECHANGE] RefreshJoyDevices()");
   // The rebuild releases every held key before it drops the old records.
   RefreshJoyDevices();
+  ShellUpdatePolling();
 }

@@ -1,5 +1,7 @@
 #include "app/tray_menu.h"
 
+#include "app/shell_lifecycle.h"
+
 #include "config/config_refresh.h"
 #include "config/mapper_config.h"
 #include "text/text.h"
@@ -53,6 +55,7 @@ TrayMenuFollowUp ApplyTrayMenuCommand(uint32_t command, size_t configCount) {
   if (k < configCount) {
     const int index = static_cast<int>(k);
     ChangeMapperConfigListIndex(index == mapperConfigListIndex ? -1 : index);
+    ShellUpdatePolling();
     return TrayMenuFollowUp::None;
   }
   if (k == configCount + kConfigOffset) return TrayMenuFollowUp::OpenConfigDialog;

@@ -192,7 +192,7 @@ void AppendDevicePart(const JoyDevice& device) {
 // press record holds for the slot, and nothing (and no entry) when the slot
 // pressed nothing: a slot already held when its configuration came into
 // force, or whose press fell on a swap.
-void ProcessDevice(bool dialogOpen, int32_t k, const MappingEntry* plane, int32_t i) {
+void ProcessDevice(bool dialogOpen, bool movesMouse, int32_t k, const MappingEntry* plane, int32_t i) {
   const JoyDevice& device = joyDevicesInfo.devices[i];
   const MapperConfig* config = k >= 0 ? &mapperConfigList[k] : nullptr;
   entryText.clear();
@@ -205,7 +205,7 @@ void ProcessDevice(bool dialogOpen, int32_t k, const MappingEntry* plane, int32_
       continue;
     }
     if (sends && (plane[s].vk & kMouseMoveBit) != 0) {
-      if (state != Pressed && state != Held) continue;
+      if (!movesMouse || (state != Pressed && state != Held)) continue;
       int32_t amount = MouseAmount(*config, device, s);
       int32_t dx = 0, dy = 0;
       switch (plane[s].vk) {
@@ -267,7 +267,9 @@ void AppendKeyboardPart() {
 
 }  // namespace
 
-void Timer(WindowHandle, uint32_t, uintptr_t, uint32_t) {
+void Timer(WindowHandle, uint32_t, uintptr_t, uint32_t) { MappingTick(true); }
+
+void MappingTick(bool movesMouse) {
   tickText.clear();
   const bool dialogOpen = hConfigDialog != nullptr;
   const MapperConfig* active = dialogOpen ? nullptr : ActiveMapperConfig();
@@ -298,13 +300,13 @@ void Timer(WindowHandle, uint32_t, uintptr_t, uint32_t) {
     if (dialogOpen || config == nullptr) {
       for (int32_t i = 0; i < joyDevicesInfo.count; ++i) {
         if ((participation[i] & kTakesPart) == 0 || (participation[i] & kHasEdges) == 0) continue;
-        ProcessDevice(dialogOpen, k, nullptr, i);
+        ProcessDevice(dialogOpen, movesMouse, k, nullptr, i);
       }
       continue;
     }
     int32_t i = DeviceIndex(config->joypadId);
     if (i < 0 || (participation[i] & kTakesPart) == 0 || (participation[i] & kHasEdges) == 0) continue;
-    ProcessDevice(false, k, swapped ? config->swappedPlane : config->normalPlane, i);
+    ProcessDevice(false, movesMouse, k, swapped ? config->swappedPlane : config->normalPlane, i);
   }
 
   if (dialogOpen) {
@@ -320,6 +322,19 @@ void Timer(WindowHandle, uint32_t, uintptr_t, uint32_t) {
     lastTestDialog = nullptr;
     if (!tickText.empty()) WriteLog(tickText.c_str());
   }
+}
+
+bool MappingHasWork() {
+  if (hConfigDialog != nullptr || HeldPressCount() > 0) return true;
+  const size_t size = mapperConfigList.size();
+  for (size_t k = 0; k < size; ++k) {
+    if (!IsInForce(k, false)) continue;
+    const int32_t i = DeviceIndex(mapperConfigList[k].joypadId);
+    // RefreshJoyDevices sets up the request only of a record whose
+    // capabilities it read.
+    if (i >= 0 && joyDevicesInfo.devices[i].id >= 0 && joyDevicesInfo.devices[i].info.dwSize != 0) return true;
+  }
+  return false;
 }
 
 void ReleaseHeldKeys() { ReleaseEveryPress(); }

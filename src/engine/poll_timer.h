@@ -9,6 +9,18 @@
 // The arguments are those of a thread-timer procedure and are ignored.
 void Timer(WindowHandle window, uint32_t message, uintptr_t timerId, uint32_t time);
 
+// The same tick, with the mouse moves left out unless `movesMouse`: for a
+// program that reads its joysticks more often than it moves the pointer.
+// Timer is MappingTick(true).
+void MappingTick(bool movesMouse);
+
+// True while a tick can do anything: the dialog is open, the mapping holds
+// a key or mouse button down, or a configuration in force acts on a
+// joystick whose capabilities the last rebuild of the table read. Otherwise
+// a tick would only poll joysticks that are not there, and the polling
+// timer may stop until the configurations, the table or the dialog change.
+bool MappingHasWork();
+
 // Sends the release of every key and mouse button the mapping holds down,
 // as the press record has them, and traces them as one line of ",  UP "
 // entries. Used at exit, after the timer is killed, and before the joystick

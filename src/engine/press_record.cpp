@@ -26,13 +26,29 @@ std::vector<ConfigPresses> configPresses;
 int32_t heldCount = 0;
 std::u16string releaseText;
 
+// The holders of each output: a key by its code and extended flag (the
+// system takes an extended and a plain event of one code as two keys), a
+// mouse button by its code alone. The system sees the press of the first
+// holder and the release of the last.
+constexpr size_t kOutputCount = 512;
+int32_t outputHolders[kOutputCount];
+
 bool IsMouseButton(uint8_t vk) {
   return vk == kMouseButtonLeft || vk == kMouseButtonRight || vk == kMouseButtonMiddle;
 }
 
+size_t OutputIndex(uint8_t vk, bool extended) { return vk + (extended && !IsMouseButton(vk) ? 256u : 0u); }
+
 // A click is mouse input: a key event with a button's code only sets the
-// key state and reaches the focused window as a key message.
+// key state and reaches the focused window as a key message. Only the first
+// press and the last release of an output reach the system.
 void SendEvent(uint8_t vk, bool extended, bool release) {
+  int32_t& holders = outputHolders[OutputIndex(vk, extended)];
+  if (release) {
+    if (holders <= 0 || --holders > 0) return;
+  } else if (holders++ > 0) {
+    return;
+  }
   if (IsMouseButton(vk)) {
     inputOps->MouseButton(vk, !release);
     return;
@@ -55,6 +71,8 @@ void SizePressRecord(size_t configurations) {
 }
 
 int32_t HeldPressCount() { return heldCount; }
+
+int32_t OutputHolders(uint8_t vk, bool extended) { return outputHolders[OutputIndex(vk, extended)]; }
 
 int32_t PressDevice(size_t k) {
   if (k >= configPresses.size() || configPresses[k].count == 0) return -1;
@@ -114,4 +132,5 @@ void ResetPressRecord() {
   pressedKeys.clear();
   configPresses.clear();
   heldCount = 0;
+  for (int32_t& holders : outputHolders) holders = 0;
 }

@@ -1,10 +1,15 @@
 #pragma once
 // The record of the presses the mapping has sent. For each configuration and
-// slot it keeps the key (or mouse button) sent as a press, with its extended
-// flag, until the matching release is sent; a configuration's presses all
-// came through one joystick record. A release therefore always sends what was
-// pressed, whatever plane or configuration is in force by then, and a slot
-// that pressed nothing releases nothing.
+// slot it keeps the key (or mouse button) pressed, with its extended flag,
+// until the matching release; a configuration's presses all came through one
+// joystick record. A release therefore always lets go of what was pressed,
+// whatever plane or configuration is in force by then, and a slot that
+// pressed nothing releases nothing.
+//
+// Several slots (of one or more configurations and joysticks) may hold one
+// output: a key with its extended flag, or a mouse button. The system sees
+// one press, from the first holder, and one release, when the last holder
+// lets go; the holders in between send nothing.
 #include <cstddef>
 #include <cstdint>
 #include <string>
@@ -17,17 +22,23 @@ void SizePressRecord(size_t configurations);
 // The number of presses held by every configuration together.
 int32_t HeldPressCount();
 
+// The slots holding the key `vk` with that extended flag (for a mouse
+// button, the button whatever the flag).
+int32_t OutputHolders(uint8_t vk, bool extended);
+
 // The joystick record through which configuration `k` holds its presses, or
 // -1 when it holds none (or `k` lies outside the record).
 int32_t PressDevice(size_t k);
 
-// Sends the press of the low byte of `vk` for slot `slot` of configuration
-// `k`, which acts through record `device` (identifier `deviceId`), and
-// records it. The mouse buttons' codes are sent as mouse input.
+// Records the press of the low byte of `vk` by slot `slot` of configuration
+// `k`, which acts through record `device` (identifier `deviceId`), and sends
+// it when no other slot holds that output. The mouse buttons' codes are sent
+// as mouse input.
 void SendPress(size_t k, int32_t device, int32_t deviceId, int slot, int32_t vk, bool extended);
 
-// Sends the release of what slot `slot` of configuration `k` pressed and
-// forgets it. Returns false, and sends nothing, when the slot holds no press.
+// Lets go of what slot `slot` of configuration `k` pressed and forgets it;
+// the release is sent when no other slot holds that output any more.
+// Returns false, and sends nothing, when the slot holds no press.
 bool SendRelease(size_t k, int slot);
 
 // Releases every press of configuration `k`, in slot order, and appends

@@ -1,4 +1,5 @@
 #include "app/shell_lifecycle.h"
+#include "app/tray_icon.h"
 #include "app/tray_menu.h"
 
 #include <gtest/gtest.h>
@@ -128,15 +129,13 @@ TEST_F(ShellLifecycleTest, TracesEveryStepFromStartBannerToEndBanner) {
   ShellCreate();
   EXPECT_TRUE(logEnabled);
   EXPECT_EQ(std::u16string(szConfigPath), dir.File("quorvane.exe.ini"));
-  EXPECT_EQ(fakeSystem.timerPeriod, 1u);
-  EXPECT_EQ(fakeSystem.timerCallback, &Timer);
-  const uint32_t startedTimer = timerId;
-  EXPECT_NE(startedTimer, 0u);
+  EXPECT_EQ(timerId, 0u) << "no configuration: nothing to poll for";
+  EXPECT_TRUE(fakeSystem.timers.empty());
 
   ShellDestroy();
   EXPECT_FALSE(logEnabled);
   EXPECT_EQ(timerId, 0u);
-  EXPECT_EQ(fakeSystem.killedTimers, std::vector<uint32_t>{startedTimer});
+  EXPECT_TRUE(fakeSystem.killedTimers.empty());
 
   std::vector<std::string> expected = kCreateWithoutFile;
   expected.insert(expected.end(), kDestroy.begin(), kDestroy.end());
@@ -324,6 +323,67 @@ TEST_F(ShellLifecycleTest, JoystickPluggedInAfterStartWorksAfterADeviceChange) {
   EXPECT_TRUE(IsSubsequence({"[WM_DEVICECHANGE] RefreshJoyDevices()", "[0],DOWN B1  ",
                              "[WM_DEVICECHANGE] RefreshJoyDevices()", "[0],  UP B1  ", "[WM_DESTROY] Start"},
                             texts));
+}
+
+// The polling timer's tick as the platform runs it; false when no timer runs.
+bool RunPollingTick() {
+  auto timer = fakeSystem.timers.find(timerId);
+  if (timerId == 0 || timer == fakeSystem.timers.end()) return false;
+  const TimerCallback callback = timer->second.second;
+  callback(nullptr, 0x0113, timerId, 0);
+  return true;
+}
+
+bool dialogTicked = false;
+void DialogThatTicks() {
+  hConfigDialog = reinterpret_cast<WindowHandle>(0x1234);
+  dialogTicked = RunPollingTick() && RunPollingTick();
+  hConfigDialog = nullptr;
+}
+
+// A configuration on joystick 0, which is plugged in only later: the timer
+// runs while a configuration in force acts on a joystick that is there, a
+// key is held or the dialog runs, and not otherwise.
+TEST_F(ShellLifecycleTest, PollingTimerRunsOnlyWhileThereIsWork) {
+  MapperConfig config = NewMapperConfig(u"Jump");
+  config.normalPlane[8].vk = 32;
+  SaveConfigs({config}, 0);
+  fakeJoystick.numDevs = 16;
+  ShellCreate();
+  EXPECT_EQ(timerId, 0u) << "no joystick at start";
+
+  PlugFakeJoystick(0);
+  ShellJoyDevicesChanged();
+  ASSERT_NE(timerId, 0u) << "plugged in";
+  EXPECT_EQ(fakeSystem.timers[timerId].first, 1u);
+  fakeJoystick.devices[0].reading.dwButtons = 1;
+  ASSERT_TRUE(RunPollingTick());
+  EXPECT_EQ(SentKeys(), (KeyEvents{{32, 0}})) << "the first press arrives";
+
+  // No configuration chosen while space is held: the next tick lets go of
+  // it and stops the timer.
+  EXPECT_EQ(ApplyTrayMenuCommand(1, mapperConfigList.size()), TrayMenuFollowUp::None);
+  ASSERT_EQ(mapperConfigListIndex, -1);
+  ASSERT_TRUE(RunPollingTick());
+  EXPECT_EQ(SentKeys(), (KeyEvents{{32, 0}, {32, kKeyEventKeyUp}}));
+  EXPECT_EQ(timerId, 0u);
+
+  // The dialog ticks even with nothing in force, and the timer stops after it.
+  ResetTrayIcon();
+  ShellShowTrayIcon();
+  ASSERT_TRUE(ShellRunConfigDialog(DialogThatTicks));
+  EXPECT_TRUE(dialogTicked);
+  EXPECT_EQ(timerId, 0u);
+
+  ApplyTrayMenuCommand(1, mapperConfigList.size());
+  EXPECT_NE(timerId, 0u) << "chosen again";
+  fakeJoystick.devices[0] = FakeJoystickDevice();
+  ShellJoyDevicesChanged();
+  EXPECT_EQ(timerId, 0u) << "pulled out";
+  const size_t killed = fakeSystem.killedTimers.size();
+  ShellDestroy();
+  EXPECT_EQ(fakeSystem.killedTimers.size(), killed) << "nothing left to kill";
+  EXPECT_TRUE(fakeSystem.timers.empty());
 }
 
 }  // namespace

@@ -339,6 +339,27 @@ TEST_F(TimerTest, FixedAxisAndButtonMovesIgnoreTheDeflection) {
   EXPECT_EQ(logged, Log{});
 }
 
+// A read without the mouse's turn sends the key edges and leaves out the
+// moves, with their entries; the next tick with the moves moves again.
+TEST_F(TimerTest, ATickWithoutMouseMovesStillSendsTheKeyEdges) {
+  MapperConfig& config = AddConfig();
+  config.deltaValue = 3;
+  Map(config, slotB1, vkMouseYPlus, 0);
+  Map(config, slotB2, vkA, 0);
+  SetButton(1, true);
+  SetButton(2, true);
+  fakeInput.calls.clear();
+  MappingTick(false);
+  EXPECT_EQ(Sent(), (Events{Down(vkA)}));
+  EXPECT_EQ(LogEntries().back(), "[0],DOWN B2  ");
+  EXPECT_EQ(Tick(), (Events{Move(0, 3)}));
+  EXPECT_EQ(logged, (Log{"[0],MOVE B1  "}));
+  SetButton(2, false);
+  fakeInput.calls.clear();
+  MappingTick(false);
+  EXPECT_EQ(Sent(), (Events{Up(vkA)}));
+}
+
 // The swap key is button 2 (its planes equal: code 0); button 1 differs
 // between the planes (a / b), button 3 does not (c / c).
 class SwapTest : public TimerTest {
@@ -409,14 +430,12 @@ TEST_F(SwapTest, SwapKeyOutsideTheSlotsIsNoSwapKey) {
   for (int16_t swapKey : {int16_t{28}, int16_t{29}, int16_t{1000}, int16_t{32767}, int16_t{-2}, int16_t{-32768}}) {
     Config().swapKey = swapKey;
     for (int b = 1; b <= 16; ++b) SetButton(b, true);
-    Events pressed = Tick();
-    ASSERT_EQ(pressed.size(), 16u) << swapKey;
-    EXPECT_EQ(pressed.front(), Down(vkA)) << swapKey;
+    // The 14 buttons of the empty row hold one key, code 0: it goes down
+    // with the first of them and up with the last.
+    EXPECT_EQ(Tick(), (Events{Down(vkA), Down(0), Down(vkC)})) << swapKey;
     EXPECT_EQ(Tick(), Events{}) << swapKey;
     for (int b = 1; b <= 16; ++b) SetButton(b, false);
-    Events events = Tick();
-    EXPECT_EQ(events.size(), 16u) << swapKey;
-    EXPECT_EQ(events.front(), Up(vkA)) << swapKey << ": the normal plane stays in force";
+    EXPECT_EQ(Tick(), (Events{Up(vkA), Up(vkC), Up(0)})) << swapKey << ": the normal plane stays in force";
   }
 }
 
@@ -650,20 +669,146 @@ TEST_F(TimerTest, ExitAfterASwitchReleasesWhatWasPressed) {
   EXPECT_TRUE(fakeInput.calls.empty()) << "released once only";
 }
 
-TEST_F(TimerTest, ConfigurationsPressingTheSameKeyEachKeepTheirOwnPress) {
-  MapperConfig& always = AddConfig();
-  always.alwaysValid = 1;
-  Map(always, slotB1, vkA, 0);
-  MapperConfig& active = AddConfig();
-  Map(active, slotB1, vkA, 0);
+// Two inputs holding one output, each pressed and let go through
+// fakeJoystick's readings.
+struct Holder {
+  int joystick;
+  int slot;
+};
+
+// Every slot of `config` on a mouse-move code without a direction, which
+// sends nothing, so that only the slots a test maps send.
+void Quiet(MapperConfig& config) {
+  for (int s = 0; s < kMappingIdCount; ++s) config.normalPlane[s].vk = config.swappedPlane[s].vk = 0x8005;
+}
+
+void HoldInput(const Holder& holder, bool down) {
+  JoyInfoEx& reading = fakeJoystick.devices[holder.joystick].reading;
+  switch (holder.slot) {
+    case 2: reading.dwYpos = down ? 0 : 32767; break;         // Y-
+    case 4: reading.dwPOV = down ? 0 : kJoyPovCentered; break;  // PvUP
+    default: {
+      const uint32_t bit = 1u << (holder.slot - slotB1);
+      reading.dwButtons = down ? (reading.dwButtons | bit) : (reading.dwButtons & ~bit);
+      break;
+    }
+  }
+}
+
+TEST_F(TimerTest, OutputHeldByTwoInputsGoesDownOnceAndUpWithTheLast) {
+  constexpr int32_t vkUp = 38, vkMouseL = 1;
+  const char16_t* const slotNames[] = {u"", u"", u"Y-  ", u"", u"PvUP", u"", u"", u"", u"B1  ", u"B2  "};
+  struct Case {
+    const char* what;
+    int32_t vk;
+    uint32_t extendedKey[2];  // of the first and the second configuration
+    bool twoConfigurations;   // else both inputs are slots of the first
+    int secondJoystick;       // the second configuration's (or the second input's) joystick
+    Holder inputs[2];
+    Events down, up;
+  } cases[] = {
+      {"stick and d-pad up", vkUp, {1, 1}, false, 0, {{0, 2}, {0, 4}}, {Down(vkUp, true)}, {Up(vkUp, true)}},
+      {"two buttons", 'A', {0, 0}, false, 0, {{0, 8}, {0, 9}}, {Down(vkA)}, {Up(vkA)}},
+      {"always valid and active", 'A', {0, 0}, true, 0, {{0, 8}, {0, 9}}, {Down(vkA)}, {Up(vkA)}},
+      {"two joysticks", 'A', {0, 0}, true, 1, {{0, 8}, {1, 8}}, {Down(vkA)}, {Up(vkA)}},
+      {"mouse button", vkMouseL, {0, 0}, false, 0, {{0, 8}, {0, 9}}, {"button down 1"}, {"button up 1"}},
+      {"mouse button, extended in one configuration", vkMouseL, {1, 0}, true, 1, {{0, 8}, {1, 8}},
+       {"button down 1"}, {"button up 1"}},
+  };
+  for (const Case& c : cases) {
+    for (int last = 0; last < 2; ++last) {
+      const std::string what = std::string(c.what) + (last == 0 ? ", first let go last" : ", second let go last");
+      ResetMapperConfigs();
+      MapperConfig& first = AddConfig();
+      Quiet(first);
+      first.extendedKey = c.extendedKey[0];
+      first.alwaysValid = 1;
+      Map(first, c.inputs[0].slot, c.vk, c.vk);
+      MapperConfig* second = &first;
+      if (c.twoConfigurations) {
+        second = &AddConfig(static_cast<int16_t>(c.secondJoystick));
+        Quiet(*second);
+        second->extendedKey = c.extendedKey[1];
+        mapperConfigListIndex = 1;
+      }
+      Map(*second, c.inputs[1].slot, c.vk, c.vk);
+      const auto entry = [&](const char* tag, int input) {
+        return "[" + std::to_string(c.inputs[input].joystick) + "]" + tag +
+               std::string(slotNames[c.inputs[input].slot], slotNames[c.inputs[input].slot] + 4);
+      };
+
+      HoldInput(c.inputs[0], true);
+      EXPECT_EQ(Tick(), c.down) << what;
+      HoldInput(c.inputs[1], true);
+      EXPECT_EQ(Tick(), Events{}) << what << ": already down";
+      EXPECT_EQ(logged, (Log{entry(",DOWN ", 1)})) << what << ": each input's edge is traced";
+      const int early = 1 - last;
+      HoldInput(c.inputs[early], false);
+      EXPECT_EQ(Tick(), Events{}) << what << ": still held by the other input";
+      EXPECT_EQ(logged, (Log{entry(",  UP ", early)})) << what;
+      HoldInput(c.inputs[last], false);
+      EXPECT_EQ(Tick(), c.up) << what;
+      EXPECT_EQ(logged, (Log{entry(",  UP ", last)})) << what;
+      EXPECT_EQ(Tick(), Events{}) << what;
+    }
+  }
+}
+
+TEST_F(TimerTest, ExtendedAndPlainEventsOfOneCodeAreTwoKeys) {
+  MapperConfig& plain = AddConfig();
+  plain.alwaysValid = 1;
+  Map(plain, slotB1, vkA, 0);
+  MapperConfig& extended = AddConfig();
+  extended.extendedKey = 1;
+  Map(extended, slotB1, vkA, 0);
   mapperConfigListIndex = 1;
   SetButton(1, true);
-  ASSERT_EQ(Tick(), (Events{Down(vkA), Down(vkA)}));
-  mapperConfigListIndex = -1;
-  EXPECT_EQ(Tick(), (Events{Up(vkA)})) << "the active one's press only";
+  EXPECT_EQ(Tick(), (Events{Down(vkA), Down(vkA, true)}));
   SetButton(1, false);
-  EXPECT_EQ(Tick(), (Events{Up(vkA)})) << "the always-valid one's press on its release edge";
-  EXPECT_EQ(logged, (Log{"[0],  UP B1  "}));
+  EXPECT_EQ(Tick(), (Events{Up(vkA), Up(vkA, true)}));
+}
+
+// An always-valid and the active configuration hold a through buttons 1
+// and 2; each way of letting go of presses outside an edge counts too.
+TEST_F(TimerTest, EveryReleasePathLetsGoThroughTheCount) {
+  struct Case {
+    const char* what;
+    void (*change)();
+    bool tick;        // the change takes effect on the next tick
+    Events sent;      // by the change
+    Events lastEdge;  // by button 1's release afterwards
+  } cases[] = {
+      {"the active one switched off", [] { mapperConfigListIndex = -1; }, true, {}, {Up(vkA)}},
+      {"Always Valid cleared", [] { mapperConfigList[0].alwaysValid = 0; }, true, {}, {Up(vkA)}},
+      {"the dialog opens", [] { ReleaseHeldKeys(); }, false, {Up(vkA)}, {}},
+      {"the table is rebuilt", [] { RefreshJoyDevices(); }, false, {Up(vkA)}, {}},
+      {"a failing poll", [] { fakeJoystick.devices[0].plugged = false; }, true, {Up(vkA)}, {}},
+  };
+  for (const Case& c : cases) {
+    ResetMapperConfigs();
+    PlugFakeJoystick(0);
+    RefreshJoyDevices();
+    MapperConfig& always = AddConfig();
+    Quiet(always);
+    always.alwaysValid = 1;
+    Map(always, slotB1, vkA, 0);
+    MapperConfig& active = AddConfig();
+    Quiet(active);
+    Map(active, slotB2, vkA, 0);
+    mapperConfigListIndex = 1;
+    SetButton(1, true);
+    SetButton(2, true);
+    ASSERT_EQ(Tick(), (Events{Down(vkA)})) << c.what;
+    fakeInput.calls.clear();
+    c.change();
+    EXPECT_EQ(c.tick ? Tick() : Sent(), c.sent) << c.what;
+    SetButton(1, false);
+    SetButton(2, false);
+    EXPECT_EQ(Tick(), c.lastEdge) << c.what;
+    fakeInput.calls.clear();
+    ReleaseHeldKeys();
+    EXPECT_EQ(Sent(), Events{}) << c.what << ": nothing left to release";
+  }
 }
 
 TEST_F(TimerTest, InputHeldWhenTheTableIsBuiltSendsNoRelease) {

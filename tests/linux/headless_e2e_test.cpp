@@ -7,6 +7,7 @@
 #include <X11/keysym.h>
 #include <linux/uinput.h>
 #include <signal.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 #include <gtest/gtest.h>
@@ -21,6 +22,8 @@
 #include "app/app_test_support.h"
 #include "app/linux/entry.h"
 #include "platform/linux/linux_parts.h"
+#include "platform/linux/linux_platform.h"
+#include "recording_uinput.h"
 #include "support/program_model.h"
 #include "support/temp_dir.h"
 #include "x_client.h"
@@ -133,6 +136,7 @@ TEST_F(HeadlessProgramTest, AHeldButtonHoldsItsKeyUntilSigtermReleasesIt) {
 }
 
 TEST_F(HeadlessProgramTest, CtrlCAndAClosedTerminalStopItAsCleanly) {
+  signal(SIGHUP, SIG_DFL);  // as a terminal starts it, whatever started the tests
   for (int signal : {SIGINT, SIGHUP}) {
     ProgramRun run(Args());
     ASSERT_TRUE(WaitUntil([&] { return LogHas("[WM_CREATE] End") || run.Done(); }));
@@ -226,14 +230,6 @@ int RefusedOpen() {
 }
 const UinputCalls refusedUinput = {RefusedOpen, nullptr, nullptr, nullptr};
 
-// A uinput device whose events go into a pipe.
-int uinputPipe[2] = {-1, -1};
-int PipeOpen() { return uinputPipe[1]; }
-int AcceptIoctl(int, unsigned long, uintptr_t) { return 0; }
-long PipeWrite(int fd, const void* data, size_t size) { return static_cast<long>(write(fd, data, size)); }
-void PipeClose(int fd) { close(fd); }
-const UinputCalls pipedUinput = {PipeOpen, AcceptIoctl, PipeWrite, PipeClose};
-
 int RunToEnd(std::vector<std::string> args, std::string& errors) {
   std::vector<char*> argv;
   for (std::string& a : args) argv.push_back(&a[0]);
@@ -264,8 +260,8 @@ TEST_F(HeadlessProgramTest, WithoutAnyOutputTheProgramSaysWhyAndFails) {
 }
 
 TEST_F(HeadlessProgramTest, WhereUinputOpensTheKeysGoToTheVirtualDevice) {
-  ASSERT_EQ(pipe(uinputPipe), 0);
-  uinputCalls = &pipedUinput;
+  ASSERT_TRUE(MakeUinputPipe());
+  uinputCalls = &PipedUinput::calls;
   testing::internal::CaptureStderr();
   {
     ProgramRun run({"quorvane", "--no-tray", "--config", ini.string()});
@@ -276,19 +272,112 @@ TEST_F(HeadlessProgramTest, WhereUinputOpensTheKeysGoToTheVirtualDevice) {
   }
   EXPECT_EQ(testing::internal::GetCapturedStderr(), "quorvane: output: uinput (a virtual keyboard and mouse); XTest not needed\n");
   // The program closed its end; what it wrote is the key's press and release.
-  std::vector<input_event> events(8);
-  ssize_t n = read(uinputPipe[0], events.data(), events.size() * sizeof(input_event));
-  close(uinputPipe[0]);
-  ASSERT_EQ(n, static_cast<ssize_t>(4 * sizeof(input_event)));
-  const uint16_t types[] = {EV_KEY, EV_SYN, EV_KEY, EV_SYN};
-  const uint16_t codes[] = {KEY_A, SYN_REPORT, KEY_A, SYN_REPORT};
-  const int32_t values[] = {1, 0, 0, 0};
-  for (int i = 0; i < 4; ++i) {
-    EXPECT_EQ(events[i].type, types[i]) << i;
-    EXPECT_EQ(events[i].code, codes[i]) << i;
-    EXPECT_EQ(events[i].value, values[i]) << i;
-  }
+  EXPECT_EQ(ReadKeyEvents(), (KeyEvents{{KEY_A, 1}, {KEY_A, 0}}));
+  CloseUinputPipe();
   EXPECT_FALSE(client.KeyDown(XK_a));  // nothing went through XTest
+}
+
+TEST_F(HeadlessProgramTest, ALayoutChosenWhileItRunsIsTypedIn) {
+  WriteFileBytes(ini, "version=11\r\nselected=0\r\n" + Section("Racing", 0, 'Y'));
+  struct UsLayoutAfterwards {
+    ~UsLayoutAfterwards() { EXPECT_EQ(std::system("setxkbmap -layout us"), 0); }
+  } usAfterwards;
+  ProgramRun run(Args());
+  ASSERT_TRUE(WaitUntil([&] { return LogHas("[WM_CREATE] End") || run.Done(); }));
+  ASSERT_EQ(std::system("setxkbmap -layout de"), 0);
+  // Until the program has read the new key map, "y" may still go to the
+  // key of the US "y"; then it is the German one's.
+  bool typed = false;
+  for (int attempt = 0; attempt < 50 && !typed; ++attempt) {
+    SDL_JoystickSetVirtualButton(joystick, 0, 1);
+    std::vector<ReceivedEvent> events = client.TakeEvents(1);
+    SDL_JoystickSetVirtualButton(joystick, 0, 0);
+    for (const ReceivedEvent& e : client.TakeEvents(1)) events.push_back(e);
+    typed = events.size() == 2 && events[0].type == KeyPress && events[0].keysym == XK_y &&
+            events[0].detail == KEY_Z + 8u;
+  }
+  EXPECT_TRUE(typed) << "the German layout's \"y\" was never typed";
+  EXPECT_EQ(run.Terminate(), 0);
+  EXPECT_FALSE(client.KeyDown(XK_y));
+  EXPECT_FALSE(client.KeyDown(XK_z));
+}
+
+TEST_F(HeadlessProgramTest, OnWaylandTheFallbackToXTestSaysWhichWindowsTheKeysReach) {
+  uinputCalls = &refusedUinput;
+  const std::string display = std::getenv("DISPLAY");
+  const std::string xtest = "output: XTest on the X display " + display + " (uinput not used: /dev/uinput: Permission denied)";
+  const struct {
+    const char* wayland;
+    std::string said;
+  } cases[] = {
+      {"wayland-0", xtest + "; in this Wayland session keys reach only X11 (Xwayland) windows: for all windows, let "
+                            "uinput be used (see \"When /dev/uinput is refused\" in the README)"},
+      {nullptr, xtest},
+      {"", xtest},
+  };
+  for (const auto& c : cases) {
+    ScopedEnv wayland("WAYLAND_DISPLAY", c.wayland);
+    LinuxPlatformOptions options;
+    options.configPath = ini.string();
+    std::string message;
+    ASSERT_TRUE(StartLinuxPlatform(options, message)) << message;
+    EXPECT_EQ(message, c.said);
+    StopLinuxPlatform();
+  }
+}
+
+TEST_F(HeadlessProgramTest, PadsKeepTheirNumbersAndTheirConfigurationsWhenAnotherIsPulledOut) {
+  // The active configuration is for the second pad, an always valid one for the first.
+  std::string always = Section("First", 0, 'B');
+  always.replace(always.find("alwaysValid=0"), 13, "alwaysValid=1");
+  WriteFileBytes(ini, "version=11\r\nselected=0\r\n" + Section("Second", 1, 'A') + always);
+  SDL_Joystick* second = SDL_JoystickOpen(SDL_JoystickAttachVirtual(SDL_JOYSTICK_TYPE_ARCADE_STICK, 2, 4, 0));
+  ASSERT_NE(second, nullptr) << SDL_GetError();
+  ProgramRun run(Args());
+  ASSERT_TRUE(WaitUntil([&] { return LogHas("[WM_CREATE] End") || run.Done(); }));
+  ASSERT_FALSE(run.Done());
+
+  SDL_JoystickClose(joystick);
+  joystick = nullptr;
+  SDL_JoystickDetachVirtual(0);
+  ASSERT_TRUE(WaitUntil([&] { return LogHas("[WM_DEVICECHANGE]"); }));
+  SDL_JoystickSetVirtualButton(second, 0, 1);
+  EXPECT_TRUE(WaitUntil([&] { return client.KeyDown(XK_a); })) << "the second pad lost its configuration";
+  EXPECT_FALSE(client.KeyDown(XK_b));
+  SDL_JoystickSetVirtualButton(second, 0, 0);
+  ASSERT_TRUE(WaitUntil([&] { return !client.KeyDown(XK_a); }));
+
+  // The first one plugged back in is pad 0 again.
+  WriteFileBytes(log, "");
+  joystick = SDL_JoystickOpen(SDL_JoystickAttachVirtual(SDL_JOYSTICK_TYPE_ARCADE_STICK, 2, 4, 0));
+  ASSERT_NE(joystick, nullptr) << SDL_GetError();
+  ASSERT_TRUE(WaitUntil([&] { return LogHas("[WM_DEVICECHANGE]"); }));
+  SDL_JoystickSetVirtualButton(joystick, 0, 1);
+  EXPECT_TRUE(WaitUntil([&] { return client.KeyDown(XK_b); })) << "the first pad did not get its number back";
+  EXPECT_FALSE(client.KeyDown(XK_a));
+  EXPECT_EQ(run.Terminate(), 0);
+  EXPECT_FALSE(client.KeyDown(XK_b));
+  SDL_JoystickClose(second);
+}
+
+TEST_F(HeadlessProgramTest, StartedWithNohupItSurvivesSighup) {
+  const pid_t pid = fork();
+  ASSERT_GE(pid, 0);
+  if (pid == 0) {
+    execlp("nohup", "nohup", QV_PROGRAM, "--no-tray", "--output=xtest", "--config", ini.c_str(), nullptr);
+    _exit(127);
+  }
+  int status = 0;
+  ASSERT_TRUE(WaitUntil([&] { return LogHas("[WM_CREATE] End") || waitpid(pid, &status, WNOHANG) != 0; }));
+  ASSERT_EQ(waitpid(pid, &status, WNOHANG), 0) << "the program ended at start";
+  kill(pid, SIGHUP);
+  usleep(300 * 1000);  // far longer than a stop request takes to be noticed
+  EXPECT_EQ(waitpid(pid, &status, WNOHANG), 0) << "SIGHUP ended the program started with nohup";
+  kill(pid, SIGTERM);
+  ASSERT_EQ(waitpid(pid, &status, 0), pid);
+  ASSERT_TRUE(WIFEXITED(status));
+  EXPECT_EQ(WEXITSTATUS(status), 0);
+  EXPECT_EQ(LogTexts(ReadFileBytes(log)).back(), "^^^^^^^^^^^^^^^^ Log End(WM_DESTROY) ^^^^^^^^^^^^^^^^");
 }
 
 TEST_F(HeadlessProgramTest, WrongCommandLinesAreRefused) {
@@ -338,6 +427,90 @@ TEST_F(HeadlessProgramTest, AMissingConfigurationFolderRunsWithNothingAndCreates
   ASSERT_GE(texts.size(), 3u);
   EXPECT_EQ(texts.front(), "vvvvvvvvvvvvvvvv Log Start(WM_CREATE) vvvvvvvvvvvvvvvv");
   EXPECT_EQ(texts.back(), "^^^^^^^^^^^^^^^^ Log End(WM_DESTROY) ^^^^^^^^^^^^^^^^");
+}
+
+// A private X server, ended by the test.
+class PrivateXServer {
+ public:
+  PrivateXServer() {
+    int ends[2];
+    if (pipe(ends) != 0) return;
+    pid_ = fork();
+    if (pid_ == 0) {
+      close(ends[0]);
+      const std::string fd = std::to_string(ends[1]);
+      execlp("Xvfb", "Xvfb", "-displayfd", fd.c_str(), "-nolisten", "tcp", "-screen", "0", "640x480x24", nullptr);
+      _exit(127);
+    }
+    close(ends[1]);
+    char number[16] = {};
+    ssize_t n = read(ends[0], number, sizeof number - 1);  // written once the server accepts clients
+    close(ends[0]);
+    if (n > 0) display_ = ":" + std::string(number, static_cast<size_t>(n - (number[n - 1] == '\n')));
+  }
+  ~PrivateXServer() { End(); }
+  const std::string& Display() const { return display_; }
+  void End() {
+    if (pid_ <= 0) return;
+    kill(pid_, SIGTERM);
+    waitpid(pid_, nullptr, 0);
+    pid_ = -1;
+  }
+
+ private:
+  pid_t pid_ = -1;
+  std::string display_;
+};
+
+TEST(XDisplayLost, TheKeysAreReleasedAndTheTraceEndedBeforeTheProgramEndsWithAMessage) {
+  PrivateXServer server;
+  ASSERT_FALSE(server.Display().empty()) << "Xvfb did not start";
+  TempDir dir;
+  const std::filesystem::path ini = dir.path() / "pad.ini", log = dir.path() / "pad.ini.log";
+  const std::filesystem::path errors = dir.path() / "stderr";
+  WriteFileBytes(ini, ConfigFile());
+  WriteFileBytes(log, "");
+  ASSERT_TRUE(MakeUinputPipe());
+  // The program in a process of its own, since the lost display ends it:
+  // uinput output, the private display for the keyboard snapshot.
+  const pid_t pid = fork();
+  ASSERT_GE(pid, 0);
+  if (pid == 0) {
+    setenv("DISPLAY", server.Display().c_str(), 1);
+    FILE* redirected = std::freopen(errors.c_str(), "w", stderr);
+    if (redirected == nullptr || SDL_InitSubSystem(SDL_INIT_JOYSTICK) != 0) _exit(3);
+    SDL_Joystick* pad = SDL_JoystickOpen(SDL_JoystickAttachVirtual(SDL_JOYSTICK_TYPE_ARCADE_STICK, 2, 4, 0));
+    uinputCalls = &PipedUinput::calls;
+    std::thread program([&] {
+      std::string config = ini.string();
+      std::vector<std::string> args = {"quorvane", "--no-tray", "--config", config};
+      std::vector<char*> argv;
+      for (std::string& a : args) argv.push_back(&a[0]);
+      QuorvaneMain(static_cast<int>(args.size()), argv.data());
+      _exit(4);  // the program ended by itself
+    });
+    WaitUntil([&] { return ReadFileBytes(log).find("[WM_CREATE] End") != std::string::npos; });
+    SDL_JoystickSetVirtualButton(pad, 0, 1);
+    for (;;) pause();
+  }
+  close(PipedUinput::ends[1]);
+  PipedUinput::ends[1] = -1;
+  ASSERT_TRUE(WaitUntil([&] { return ReadFileBytes(log).find("[0],DOWN B1  ") != std::string::npos; }));
+  server.End();
+  int status = 0;
+  ASSERT_TRUE(WaitUntil([&] { return waitpid(pid, &status, WNOHANG) == pid; })) << "the program did not end";
+  ASSERT_TRUE(WIFEXITED(status));
+  EXPECT_EQ(WEXITSTATUS(status), 1);
+  const std::string said = ReadFileBytes(errors);
+  const std::string lost = "quorvane: the connection to the X display " + server.Display() + " was lost; stopped\n";
+  EXPECT_TRUE(said.size() >= lost.size() && said.compare(said.size() - lost.size(), lost.size(), lost) == 0) << said;
+  EXPECT_EQ(ReadKeyEvents(), (KeyEvents{{KEY_A, 1}, {KEY_A, 0}}));
+  CloseUinputPipe();
+  const Lines texts = LogTexts(ReadFileBytes(log));
+  ASSERT_GE(texts.size(), 2u);
+  EXPECT_EQ(texts[texts.size() - 2], "[RefreshMapperConfigs(bool)] End with releaseOnly");
+  EXPECT_EQ(texts.back(), "^^^^^^^^^^^^^^^^ Log End(WM_DESTROY) ^^^^^^^^^^^^^^^^");
+  EXPECT_NE(std::find(texts.begin(), texts.end(), "[0],  UP B1  "), texts.end());
 }
 
 }  // namespace

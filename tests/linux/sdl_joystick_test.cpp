@@ -12,10 +12,12 @@
 #include "config/mapper_config.h"
 #include "engine/joy_devices.h"
 #include "engine/poll_timer.h"
+#include "platform/fake/fake_controls.h"
 #include "platform/fake/fake_input.h"
 #include "platform/fake/fake_system.h"
 #include "platform/linux/linux_parts.h"
 #include "text/utf.h"
+#include "ui/config_dialog.h"
 
 namespace {
 
@@ -70,10 +72,11 @@ class SdlJoystickTest : public ::testing::Test {
   std::vector<SDL_Joystick*> handles;
 };
 
-TEST_F(SdlJoystickTest, IdentifiersAreTheDevicesAtTheLastRebuild) {
+TEST_F(SdlJoystickTest, IdentifiersBelowSixteenWithoutAJoystickReadAsUnplugged) {
   EXPECT_EQ(joystickOps->GetNumDevs(), 0u);
   JoyCaps caps;
-  EXPECT_EQ(joystickOps->GetDevCaps(0, &caps), kJoyErrParms);
+  EXPECT_EQ(joystickOps->GetDevCaps(0, &caps), kJoyErrUnplugged);
+  EXPECT_EQ(joystickOps->GetDevCaps(16, &caps), kJoyErrParms);
   // No joystick: the table's one record has id -1, which every poll refuses.
   RefreshJoyDevices();
   ASSERT_EQ(joyDevicesInfo.count, 1);
@@ -87,10 +90,65 @@ TEST_F(SdlJoystickTest, IdentifiersAreTheDevicesAtTheLastRebuild) {
   EXPECT_EQ(joystickOps->GetNumDevs(), 2u);
   EXPECT_FALSE(SdlJoystickSetDiffers());
   EXPECT_EQ(joystickOps->GetDevCaps(1, &caps), kJoyErrNoError);
-  EXPECT_EQ(joystickOps->GetDevCaps(2, &caps), kJoyErrParms);
+  EXPECT_EQ(joystickOps->GetDevCaps(2, &caps), kJoyErrUnplugged);
   JoyInfoEx badRequest{};
   EXPECT_EQ(joystickOps->GetPosEx(0, &badRequest), kJoyErrParms);
   ResetJoyDevices();
+}
+
+// Unplugs the virtual joystick of that name.
+void Detach(const char* name) {
+  for (int i = 0; i < SDL_NumJoysticks(); ++i) {
+    const char* at = SDL_JoystickNameForIndex(i);
+    if (at != nullptr && std::string(at) == name) {
+      SDL_JoystickDetachVirtual(i);
+      return;
+    }
+  }
+  ADD_FAILURE() << "no joystick " << name;
+}
+
+TEST_F(SdlJoystickTest, PadsKeepTheirIdentifiersAndGetTheirOwnBackWhenItIsFree) {
+  // Each step: what is plugged in or pulled out, then the joystick's name at
+  // every identifier after the rebuild ("" for an unplugged one).
+  const struct {
+    const char* attach;
+    const char* detach;
+    std::vector<std::string> names;
+  } steps[] = {
+      {"A", nullptr, {"A"}},
+      {"B", nullptr, {"A", "B"}},
+      {nullptr, "A", {"", "B"}},          // B keeps 1
+      {nullptr, "B", {}},                 // none left
+      {"B", nullptr, {"", "B"}},          // B back first: its own 1, not the lowest free
+      {"A", nullptr, {"A", "B"}},         // and A its 0
+      {"C", nullptr, {"A", "B", "C"}},    // a new one: the lowest free
+      {nullptr, "A", {"", "B", "C"}},
+      {"D", nullptr, {"D", "B", "C"}},    // A's 0 is free, and D takes it
+      {"A", nullptr, {"D", "B", "C", "A"}},  // so A comes back on the lowest free one
+  };
+  for (const auto& step : steps) {
+    SCOPED_TRACE(std::string(step.attach != nullptr ? "attach " : "detach ") +
+                 (step.attach != nullptr ? step.attach : step.detach));
+    if (step.attach != nullptr) Attach(SDL_JOYSTICK_TYPE_ARCADE_STICK, 2, 4, 0, step.attach);
+    if (step.detach != nullptr) Detach(step.detach);
+    UpdateSdlJoysticks();
+    EXPECT_TRUE(SdlJoystickSetDiffers());
+    ASSERT_EQ(joystickOps->GetNumDevs(), step.names.size());
+    EXPECT_FALSE(SdlJoystickSetDiffers());
+    for (uint32_t id = 0; id < step.names.size(); ++id) {
+      JoyCaps caps;
+      const uint32_t result = joystickOps->GetDevCaps(id, &caps);
+      if (step.names[id].empty()) {
+        EXPECT_EQ(result, kJoyErrUnplugged) << "id " << id;
+        continue;
+      }
+      ASSERT_EQ(result, kJoyErrNoError) << "id " << id;
+      std::string name;
+      Utf16ToUtf8(caps.szPname, std::char_traits<char16_t>::length(caps.szPname), name);
+      EXPECT_EQ(name, step.names[id]) << "id " << id;
+    }
+  }
 }
 
 TEST_F(SdlJoystickTest, CapabilitiesOfARawJoystick) {
@@ -295,26 +353,35 @@ TEST_F(SdlEngineTest, AJoystickPulledOutWhileHeldFailsItsPollAndReleasesTheKey) 
   EXPECT_TRUE(SdlJoystickSetDiffers());
 }
 
-TEST_F(SdlEngineTest, IdentifiersStayWithTheirJoysticksUntilTheRebuild) {
-  // Pulling out device 0 makes SDL renumber the other one; until the table
-  // is rebuilt, identifier 1 still reads the joystick it was built with.
-  AttachStick(2, 4, 0);
-  SDL_Joystick* second = AttachStick(2, 4, 0);
+TEST_F(SdlEngineTest, TheSecondPadKeepsItsIdentifierAndItsConfigurationWhenTheFirstIsPulledOut) {
+  Attach(SDL_JOYSTICK_TYPE_ARCADE_STICK, 2, 4, 0, "first");
+  SDL_Joystick* second = Attach(SDL_JOYSTICK_TYPE_ARCADE_STICK, 2, 4, 0, "second");
   UseConfig(1, 'B');
   RefreshJoyDevices();
   ASSERT_EQ(joyDevicesInfo.count, 2);
-  SDL_JoystickDetachVirtual(0);
+  Detach("first");
+  UpdateSdlJoysticks();
+  RefreshJoyDevices();  // as the program does once the change has settled
+  ASSERT_EQ(joyDevicesInfo.count, 2);
+  EXPECT_EQ(Read(0, kJoyErrUnplugged).dwButtons, 0u);
   SDL_JoystickSetVirtualButton(second, 0, 1);
   Tick();
-  EXPECT_EQ(Read(0, kJoyErrUnplugged).dwButtons, 0u);
-  EXPECT_EQ(Keys(), (KeyList{{'B', true}}));
+  SDL_JoystickSetVirtualButton(second, 0, 0);
+  Tick();
+  EXPECT_EQ(Keys(), (KeyList{{'B', true}, {'B', false}}));
+  // The dialog lists the pads by the same numbers.
+  UseFakeControls();
+  WindowHandle dialog = CreateFakeDialog({{kJoypadListId, FakeControlKind::List, u""}}, nullptr);
+  Config_FillLists(dialog);
+  EXPECT_EQ(FakeControlOf(dialog, kJoypadListId)->items, (std::vector<std::u16string>{u"0: ", u"1: second"}));
 
-  // After the rebuild the remaining joystick is identifier 0; the held
-  // button is Held, so nothing is pressed again.
-  ReleaseHeldKeys();
+  // The first one plugged back in has its identifier again.
+  Attach(SDL_JOYSTICK_TYPE_ARCADE_STICK, 2, 4, 0, "first");
+  UpdateSdlJoysticks();
   RefreshJoyDevices();
-  ASSERT_EQ(joyDevicesInfo.count, 1);
-  EXPECT_EQ(joyDevicesInfo.devices[0].state[8], Held);
+  ASSERT_EQ(joyDevicesInfo.count, 2);
+  EXPECT_EQ(std::u16string(joyDevicesInfo.devices[0].caps.szPname), u"first");
+  EXPECT_EQ(std::u16string(joyDevicesInfo.devices[1].caps.szPname), u"second");
 }
 
 TEST_F(SdlEngineTest, AJoystickThatVanishesBetweenRebuildAndCapabilitiesStaysCleared) {

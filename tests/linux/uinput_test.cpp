@@ -103,6 +103,8 @@ TEST_F(UinputTest, TheDeviceAnnouncesEveryKeyTheMouseButtonsAndRelativeMotion) {
     EXPECT_EQ(keys.count(key->code), 1u) << "code " << vk;
   }
   EXPECT_EQ(keys.count(BTN_LEFT) + keys.count(BTN_RIGHT) + keys.count(BTN_MIDDLE), 3u);
+  // A layout may put a letter on any key: every keyboard key is announced.
+  for (uintptr_t code = KEY_ESC; code <= 255; ++code) EXPECT_EQ(keys.count(code), 1u) << "key " << code;
 
   // The set-up record comes before the creation, which comes last.
   ASSERT_GE(ioctls.size(), 2u);

@@ -1,5 +1,6 @@
 #include "x_client.h"
 
+#include <X11/XKBlib.h>
 #include <poll.h>
 #include <time.h>
 
@@ -117,4 +118,29 @@ bool XClient::KeyDown(KeySym keysym) {
   XQueryKeymap(display_, map);
   KeyCode code = Keycode(keysym);
   return code != 0 && (map[code / 8] & (1 << (code % 8))) != 0;
+}
+
+std::vector<bool> KeycodesCarryingSymbols() {
+  std::vector<bool> carrying(256, false);
+  Display* display = XOpenDisplay(nullptr);
+  if (display == nullptr) return carrying;
+  int min = 0, max = 0, perCode = 0;
+  XDisplayKeycodes(display, &min, &max);
+  KeySym* map = XGetKeyboardMapping(display, static_cast<KeyCode>(min), max - min + 1, &perCode);
+  for (int code = min; map != nullptr && code <= max; ++code) {
+    for (int k = 0; k < perCode; ++k) {
+      if (map[(code - min) * perCode + k] != NoSymbol) carrying[code] = true;
+    }
+  }
+  if (map != nullptr) XFree(map);
+  XCloseDisplay(display);
+  return carrying;
+}
+
+void LockKeyboardGroup(unsigned int group) {
+  Display* display = XOpenDisplay(nullptr);
+  if (display == nullptr) return;
+  XkbLockGroup(display, XkbUseCoreKbd, group);
+  XSync(display, False);
+  XCloseDisplay(display);
 }

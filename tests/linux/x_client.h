@@ -54,3 +54,10 @@ bool WaitUntil(Condition condition) {
   }
   return condition();
 }
+
+// The key codes that carry a keysym in the server's key map as a new
+// connection reads it now.
+std::vector<bool> KeycodesCarryingSymbols();
+
+// Locks the keyboard group, from a connection of its own.
+void LockKeyboardGroup(unsigned int group);

@@ -8,59 +8,11 @@
 #include <string>
 #include <vector>
 
-#include "base/log.h"
-#include "base/shell_state.h"
-#include "config/mapper_config.h"
-#include "engine/joy_devices.h"
-#include "engine/poll_timer.h"
-#include "platform/fake/fake_system.h"
-#include "platform/linux/linux_parts.h"
-#include "x_client.h"
+#include "x_engine_test.h"
 
 namespace {
 
-class XTestOutputTest : public ::testing::Test {
- protected:
-  void SetUp() override {
-    std::string why;
-    ASSERT_TRUE(client.Ready(why)) << why;
-    ASSERT_TRUE(OpenXDisplay(why)) << why;
-    ASSERT_TRUE(XTestAvailable(why)) << why;
-    ASSERT_TRUE(StartSdlJoysticks(why)) << why;
-    UseFakeSystem();
-    ResetLog();
-    ResetShellState();
-    ResetMapperConfigs();
-    joystickOps = SdlJoystickOps();
-    inputOps = LinuxInputOps(false);
-    joystick = SDL_JoystickOpen(SDL_JoystickAttachVirtual(SDL_JOYSTICK_TYPE_ARCADE_STICK, 2, 4, 0));
-    ASSERT_NE(joystick, nullptr) << SDL_GetError();
-    client.TakeEventsSettled();
-  }
-  void TearDown() override {
-    ReleaseHeldKeys();
-    ResetMapperConfigs();
-    ResetJoyDevices();
-    if (joystick != nullptr) SDL_JoystickClose(joystick);
-    while (SDL_NumJoysticks() > 0) SDL_JoystickDetachVirtual(0);
-    StopSdlJoysticks();
-    CloseXDisplay();
-  }
-  MapperConfig& UseConfig() {
-    MapperConfig config = NewMapperConfig(u"pad");
-    config.joypadId = 0;
-    mapperConfigList.push_back(config);
-    mapperConfigListIndex = 0;
-    return mapperConfigList.back();
-  }
-  void Tick() {
-    UpdateSdlJoysticks();
-    Timer(nullptr, 0, 0, 0);
-  }
-
-  XClient client;
-  SDL_Joystick* joystick = nullptr;
-};
+using XTestOutputTest = XTestEngineTest;
 
 TEST_F(XTestOutputTest, AMappedButtonTypesItsKeyIntoTheFocusedWindow) {
   UseConfig().normalPlane[8].vk = 'A';  // button 1
@@ -103,11 +55,26 @@ TEST_F(XTestOutputTest, KeysArriveWithTheKeysymOfTheirTableRow) {
   }
 }
 
-TEST_F(XTestOutputTest, SpareKeyCodesBoundForMissingKeysymsAreUnboundAtClose) {
-  const KeyCode f13 = client.Keycode(XK_F13);
-  ASSERT_NE(f13, 0) << "F13 is bound while the display is open";
+TEST_F(XTestOutputTest, SpareKeyCodesAreBoundOnlyWhileXTestIsTheOutputAndUnboundAtClose) {
+  {
+    XClient fresh;  // a new connection reads the key map as the server has it now
+    ASSERT_NE(fresh.Keycode(XK_F13), 0) << "F13 is bound while XTest is the output";
+  }
+  SetXTestOutput(false);  // uinput became the output
+  {
+    XClient fresh;
+    EXPECT_EQ(fresh.Keycode(XK_F13), 0) << "F13 stayed bound for uinput";
+  }
   CloseXDisplay();
-  XClient fresh;  // a new connection reads the key map as the server has it now
+  std::string why;
+  ASSERT_TRUE(OpenXDisplay(why)) << why;  // the keyboard snapshot's display, with uinput as the output
+  {
+    XClient fresh;
+    EXPECT_EQ(fresh.Keycode(XK_F13), 0) << "F13 bound though XTest is not the output";
+  }
+  SetXTestOutput(true);
+  CloseXDisplay();
+  XClient fresh;
   EXPECT_EQ(fresh.Keycode(XK_F13), 0) << "F13 stayed bound";
 }
 

@@ -8,6 +8,8 @@
 #include <string>
 
 #include "app/linux/headless_loop.h"
+#include "app/linux/polling_tick.h"
+#include "app/shell_lifecycle.h"
 #include "base/log.h"
 #include "base/shell_state.h"
 #include "engine/joy_devices.h"
@@ -118,7 +120,11 @@ int QuorvaneMain(int argc, char** argv) {
 
   joyDevicesInfo.Rebuild(false);
   CopyText(szTip, kTipCapacity, szTitle);
+  ShellUseTickProcedure(LinuxPollingTick);
   int code = 0;
+  // A lost X display ends the program from inside Xlib: the keys are
+  // released and the trace ended first.
+  SetXDisplayLostHook(ShellStop);
   if (options.noTray) {
     code = RunHeadless();
   } else {
@@ -126,6 +132,7 @@ int QuorvaneMain(int argc, char** argv) {
     code = RunTrayShell(argc, argv);
 #endif
   }
+  SetXDisplayLostHook(nullptr);
   CloseLog();
   joyDevicesInfo.Rebuild(true);
   StopLinuxPlatform();

@@ -54,10 +54,16 @@ uint32_t RunMenu(const std::vector<TrayMenuItem>& items) {
   return chosen != nullptr ? chosen->data().toUInt() : 0;
 }
 
+class Shell;
+Shell* runningShell = nullptr;
+void RunConfigDialogPolled();
+
 class Shell : public QObject {
  public:
   explicit Shell(QtTray& tray) {
-    connect(&tray, &QtTray::LeftClicked, this, [] { ShellRunConfigDialog(RunConfigDialog); }, Qt::QueuedConnection);
+    runningShell = this;
+    connect(&tray, &QtTray::LeftClicked, this, [] { ShellRunConfigDialog(RunConfigDialogPolled); },
+            Qt::QueuedConnection);
     connect(&tray, &QtTray::RightClicked, this, [this] { RunTrayMenu(); }, Qt::QueuedConnection);
     work.setSingleShot(true);
     work.setTimerType(Qt::PreciseTimer);
@@ -66,7 +72,15 @@ class Shell : public QObject {
     connect(stop, &QSocketNotifier::activated, this, [this] { Exit(); });
   }
 
+  ~Shell() override { runningShell = nullptr; }
+
   void Start() { work.start(MillisecondsToNextWork()); }
+
+  // The polling timer may just have started (a menu choice, the dialog):
+  // the loop looks again at once instead of at the end of an idle wait.
+  void Rearm() {
+    if (!exiting) work.start(MillisecondsToNextWork());
+  }
 
   // Exit: the stop sequence first (an open dialog is ended without saving,
   // then WM_DESTROY's steps), then the loop ends (the quit message).
@@ -94,9 +108,11 @@ class Shell : public QObject {
     std::vector<TrayMenuItem> items;
     BuildTrayMenu(items);
     const size_t configCount = mapperConfigList.size();
-    switch (ApplyTrayMenuCommand(RunMenu(items), configCount)) {
+    const TrayMenuFollowUp followUp = ApplyTrayMenuCommand(RunMenu(items), configCount);
+    Rearm();
+    switch (followUp) {
       case TrayMenuFollowUp::OpenConfigDialog:
-        ShellRunConfigDialog(RunConfigDialog);
+        ShellRunConfigDialog(RunConfigDialogPolled);
         break;
       case TrayMenuFollowUp::About:
         RunAboutBox(nullptr);
@@ -113,6 +129,14 @@ class Shell : public QObject {
   QSocketNotifier* stop = nullptr;
   bool exiting = false;
 };
+
+// The dialog's Test box is written from its first tick on; after the dialog
+// the loop looks again whether the timer still runs.
+void RunConfigDialogPolled() {
+  if (runningShell != nullptr) runningShell->Rearm();
+  RunConfigDialog();
+  if (runningShell != nullptr) runningShell->Rearm();
+}
 
 }  // namespace
 

@@ -1,7 +1,8 @@
 // Every code of the key name table with the Linux key it stands for (evdev,
 // for uinput) and its X keysym (for XTest and the keyboard snapshot), after
 // the US layout the Windows codes are named by. The mouse buttons carry
-// their evdev button and X pointer button. The extended-key flag chooses
+// their evdev button and X pointer button. The letters' codes follow the
+// layout in use (key_layout.cpp). The extended-key flag chooses
 // nothing here: each Windows code already names one key. VK_OEM_8 has no
 // key of its own on a US keyboard; it is the ISO key beside the left Shift.
 #include <X11/keysym.h>
@@ -93,18 +94,18 @@ const LinuxKey linuxKeys[] = {
     {121, KEY_F10, XK_F10, 0},
     {122, KEY_F11, XK_F11, 0},
     {123, KEY_F12, XK_F12, 0},
-    {124, KEY_F13, XK_F13, 0},
-    {125, KEY_F14, XK_F14, 0},
-    {126, KEY_F15, XK_F15, 0},
-    {127, KEY_F16, XK_F16, 0},
-    {128, KEY_F17, XK_F17, 0},
-    {129, KEY_F18, XK_F18, 0},
-    {130, KEY_F19, XK_F19, 0},
-    {131, KEY_F20, XK_F20, 0},
-    {132, KEY_F21, XK_F21, 0},
-    {133, KEY_F22, XK_F22, 0},
-    {134, KEY_F23, XK_F23, 0},
-    {135, KEY_F24, XK_F24, 0},
+    {124, KEY_F13, XK_F13, 0, true},
+    {125, KEY_F14, XK_F14, 0, true},
+    {126, KEY_F15, XK_F15, 0, true},
+    {127, KEY_F16, XK_F16, 0, true},
+    {128, KEY_F17, XK_F17, 0, true},
+    {129, KEY_F18, XK_F18, 0, true},
+    {130, KEY_F19, XK_F19, 0, true},
+    {131, KEY_F20, XK_F20, 0, true},
+    {132, KEY_F21, XK_F21, 0, true},
+    {133, KEY_F22, XK_F22, 0, true},
+    {134, KEY_F23, XK_F23, 0, true},
+    {135, KEY_F24, XK_F24, 0, true},
     {160, KEY_LEFTSHIFT, XK_Shift_L, 0},
     {161, KEY_RIGHTSHIFT, XK_Shift_R, 0},
     {162, KEY_LEFTCTRL, XK_Control_L, 0},

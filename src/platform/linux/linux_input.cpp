@@ -12,7 +12,7 @@ void XTestKeyEvent(uint8_t vk, uint8_t, uint32_t flags) { XTestKey(vk, (flags & 
 // The evdev code stands in for the scan code; the key events ignore it.
 uint32_t LinuxMapVirtualKey(uint32_t vk) {
   const LinuxKey* key = vk < 256 ? FindLinuxKey(static_cast<uint8_t>(vk)) : nullptr;
-  return key != nullptr ? key->code : 0;
+  return key != nullptr ? LinuxKeyCode(*key) : 0;
 }
 
 void LinuxSetTestText(WindowHandle dialog, const char16_t* text) {

@@ -12,8 +12,12 @@
 #include "platform/tray.h"
 
 // --- sdl_joystick.cpp: the joystick table over SDL2 -------------------------
-// Identifiers are SDL's device indices at the last table rebuild (the call of
-// GetNumDevs). A device SDL knows as a game controller reads as: X/Y the left
+// A joystick keeps its identifier while it stays connected; the table
+// rebuild (the call of GetNumDevs) frees those of the joysticks that have
+// gone and gives a new one the identifier it had earlier in this run if that
+// is free (the same SDL GUID, and path or serial number), otherwise the
+// lowest free one. GetNumDevs returns the highest identifier in use + 1; an
+// identifier below 16 that no joystick has reads as unplugged. A device SDL knows as a game controller reads as: X/Y the left
 // stick, Z/R the right stick (horizontal, vertical), U/V the left and right
 // triggers, the hat the d-pad, buttons 1 to 16 A, B, X, Y, left shoulder,
 // right shoulder, back, start, left stick, right stick, guide, misc, paddles
@@ -21,6 +25,7 @@
 // buttons in SDL's order.
 constexpr uint32_t kJoyErrParms = 165;      // JOYERR_PARMS: no such identifier, or a bad request
 constexpr uint32_t kJoyErrUnplugged = 167;  // JOYERR_UNPLUGGED: the joystick has gone
+constexpr uint32_t kJoystickIds = 16;       // identifiers 0 to 15, as the Windows driver has
 
 // SDL_InitSubSystem(joystick and game controller), with only the device
 // events queued; false with SDL's reason.
@@ -53,6 +58,7 @@ void RunTimersDueAt(int64_t nowMs);
 // -1 when no timer runs.
 int64_t MillisecondsToNextTimer(int64_t nowMs);
 void ResetTimers();
+// The shortest period the joystick capabilities report, as on Windows.
 constexpr uint32_t kMinimumTimerPeriodMs = 10;
 
 // --- xdg_paths.cpp: where the files live ------------------------------------
@@ -73,14 +79,49 @@ const FileOps* LinuxFileOps(const std::string& createdFolder);
 // --- key_codes.cpp: one table from key-name codes to Linux and X codes ------
 struct LinuxKey {
   uint8_t vk;        // the key name table's code
-  uint16_t code;     // the evdev code (KEY_*, BTN_*)
+  uint16_t code;     // the evdev code (KEY_*, BTN_*), after the US layout
   uint32_t keysym;   // the X keysym; 0 for mouse buttons
   uint8_t xButton;   // the X pointer button for mouse buttons, else 0
+  // A key PC keyboards lack (F13 to F24): XTest types it by its keysym, on a
+  // spare key code if need be, since its evdev code carries other symbols.
+  bool bySymbol = false;
 };
 extern const LinuxKey linuxKeys[];
 extern const size_t linuxKeyCount;
 // The row of a code, or null.
 const LinuxKey* FindLinuxKey(uint8_t vk);
+
+// --- key_layout.cpp: the keys that type the letters A to Z ------------------
+// The letters' codes follow the layout in use, as on Windows; the other rows
+// keep their code.
+constexpr int kLetterCount = 26;
+// The key of each letter found so far: an X key code (evdev code + 8) and
+// the shift level it carries the letter at; 0 where no key carries it.
+struct LetterSearch {
+  uint8_t keycode[kLetterCount] = {};
+  uint8_t level[kLetterCount] = {};
+};
+// Notes that `keycode` carries `keysym` at `level`; the lowest level, then
+// the lowest key code, wins.
+void NoteLetterKey(LetterSearch& search, uint32_t keycode, uint32_t level, uint32_t keysym);
+// The letters' evdev codes from then on: those found in `search` (X key code
+// − 8), the US table's for the others and for all with null.
+void SetLetterCodes(const LetterSearch* search);
+// The evdev code `key` stands for in the layout in use.
+uint16_t LinuxKeyCode(const LinuxKey& key);
+
+struct KeyboardLayoutNames {
+  std::string rules, model, layout, variant, options;
+  std::string source;  // where they were found, for the start message
+};
+// The system's layout: XKB_DEFAULT_LAYOUT (with XKB_DEFAULT_RULES, _MODEL,
+// _VARIANT and _OPTIONS), else XKBLAYOUT and its companions in
+// `systemKeyboardFile`; false when neither names a layout.
+bool FindSystemLayout(KeyboardLayoutNames& names);
+extern const char* systemKeyboardFile;  // /etc/default/keyboard; tests point it elsewhere
+// The letters' keys in the first group of the layout, compiled by
+// libxkbcommon; false when it cannot be compiled.
+bool LetterKeysOfLayout(const KeyboardLayoutNames& names, LetterSearch& search);
 
 // --- uinput_output.cpp: a virtual keyboard and mouse ------------------------
 // The calls the uinput device is made with, so a test can record them.
@@ -102,12 +143,28 @@ void UinputMouseMove(int32_t dx, int32_t dy);
 void UinputMouseButton(uint8_t button, bool down);
 
 // --- x_display.cpp: XTest output and the keyboard snapshot ------------------
-// Opens $DISPLAY; false with the reason.
+// Opens $DISPLAY, reads its key map and watches it for changes; false with
+// the reason. While it is open, a lost connection runs the hook the program
+// set (SetXDisplayLostHook) and ends the program with a message.
 bool OpenXDisplay(std::string& message);
 // False with the reason when the display lacks the XTEST extension.
 bool XTestAvailable(std::string& message);
+// XTest is the output (spare key codes are bound for the keysyms no key
+// carries) or no longer is (they are unbound).
+void SetXTestOutput(bool on);
 void CloseXDisplay();
 bool XDisplayOpen();
+// The open connection, or null; for other parts of the platform that talk
+// to the same server. PumpXEvents hands them the events it has no use for.
+struct _XDisplay* XDisplayConnection();
+using XEventWatcher = void (*)(const union _XEvent& event);
+void WatchXEvents(XEventWatcher watcher);
+// The letters' uinput codes come from the display's key map (its keys are
+// numbered as evdev does).
+bool XKeyMapGivesLetters();
+// Reads the display's pending events and looks the keys up again when the
+// key map or the keyboard group changed; true then.
+bool PumpXEvents();
 void XTestKey(uint8_t vk, bool down);
 void XTestMouseMove(int32_t dx, int32_t dy);
 void XTestMouseButton(uint8_t button, bool down);

@@ -17,7 +17,8 @@ SystemOps linuxSystemOps;
 ChangeCoalescer joystickChanges;
 bool started = false;
 
-constexpr int kLongestWaitMs = 100;
+// While no timer runs, the loop only looks for joysticks plugged in.
+constexpr int kLongestWaitMs = 250;
 
 bool LinuxGetProgramFilePath(ProgramFile file, char16_t* out, size_t capacity) {
   const std::u16string& path = file == ProgramFile::Config ? configPath16 : logPath16;
@@ -55,9 +56,15 @@ bool OpenOutput(OutputKind wanted, std::string& message) {
   }
   if (haveX && XTestAvailable(xReason)) {
     outputInUse = OutputKind::XTest;
+    SetXTestOutput(true);
     const char* name = std::getenv("DISPLAY");
     message = std::string("output: XTest on the X display ") + (name != nullptr ? name : "");
     message += wanted == OutputKind::XTest ? " (asked for with --output=xtest)" : " (uinput not used: " + uinputReason + ")";
+    const char* wayland = std::getenv("WAYLAND_DISPLAY");
+    if (wayland != nullptr && wayland[0] != 0) {
+      message += "; in this Wayland session keys reach only X11 (Xwayland) windows: for all windows, let uinput be "
+                 "used (see \"When /dev/uinput is refused\" in the README)";
+    }
     return true;
   }
   CloseXDisplay();
@@ -65,6 +72,28 @@ bool OpenOutput(OutputKind wanted, std::string& message) {
   if (wanted != OutputKind::XTest) message += uinputReason + "; ";
   message += "XTest not usable: " + xReason;
   return false;
+}
+
+// Without an X key map to follow, the letters follow the system's layout, or
+// the US table; `message` gets which, when that is not the X key map.
+void ChooseLetterKeys(std::string& message) {
+  if (outputInUse != OutputKind::Uinput || XKeyMapGivesLetters()) return;
+  KeyboardLayoutNames names;
+  LetterSearch letters;
+  if (!FindSystemLayout(names)) {
+    SetLetterCodes(nullptr);
+    message += "; letters typed as on a US keyboard: no keyboard layout known (no X display, no XKB_DEFAULT_LAYOUT, "
+               "no XKBLAYOUT in ";
+    message += systemKeyboardFile;
+    message += ")";
+  } else if (!LetterKeysOfLayout(names, letters)) {
+    SetLetterCodes(nullptr);
+    message += "; letters typed as on a US keyboard: the keyboard layout " + names.layout + " (from " + names.source +
+               ") cannot be compiled";
+  } else {
+    SetLetterCodes(&letters);
+    message += "; letters follow the keyboard layout " + names.layout + " (from " + names.source + ")";
+  }
 }
 
 }  // namespace
@@ -91,6 +120,7 @@ bool StartLinuxPlatform(const LinuxPlatformOptions& options, std::string& messag
     StopSdlJoysticks();
     return false;
   }
+  ChooseLetterKeys(message);
   WatchStopSignals();
   ResetTimers();
   joystickChanges = ChangeCoalescer{};
@@ -113,6 +143,7 @@ void StopLinuxPlatform() {
   ResetTimers();
   CloseUinput();
   CloseXDisplay();
+  SetLetterCodes(nullptr);
   StopSdlJoysticks();
   UnwatchStopSignals();
 }
@@ -122,6 +153,7 @@ const std::string& LinuxConfigPath() { return paths.config; }
 const std::string& LinuxLogPath() { return paths.log; }
 
 bool PumpLinuxEvents() {
+  PumpXEvents();
   int64_t now = MonotonicMs();
   if (UpdateSdlJoysticks()) NoteChange(joystickChanges, now);
   // SDL reports the devices present at start as added too; a burst that

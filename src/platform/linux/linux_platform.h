@@ -5,7 +5,7 @@
 //   StartLinuxPlatform(options, message)   once, before ShellCreate
 //   loop until StopRequested():
 //     if (PumpLinuxEvents()) ShellJoyDevicesChanged();
-//     RunDueTimers();                      the polling tick, every 10 ms
+//     RunDueTimers();                      the polling tick, every 1 ms while it runs
 //     WaitForWork(MillisecondsToNextWork());
 //   ShellStop(); StopLinuxPlatform();
 //
@@ -41,8 +41,10 @@ struct LinuxPlatformOptions {
 // (the keyboard snapshot reads its key map) and sets every platform table
 // but the tray and the dialog controls (the desktop shell sets those; the
 // tray table until then accepts nothing). `message` says which output is in
-// use and why the other is not. False when no output can be used: `message`
-// then says why, and nothing stays started.
+// use and why the other is not, and, in a Wayland session with XTest as the
+// output, that keys reach only X11 windows; with uinput and no X key map to
+// follow, which layout the letters follow. False when no output can be
+// used: `message` then says why, and nothing stays started.
 bool StartLinuxPlatform(const LinuxPlatformOptions& options, std::string& message);
 
 // Closes the output device, the X display and SDL. Held keys must have been
@@ -57,7 +59,9 @@ OutputKind LinuxOutputInUse();
 const std::string& LinuxConfigPath();
 const std::string& LinuxLogPath();
 
-// Handles SDL's pending events and takes the joysticks' new readings. True
+// Handles the X display's pending events (a new keyboard layout or group:
+// the keys are looked up again) and SDL's, and takes the joysticks' new
+// readings. True
 // once a burst of joystick added/removed events has settled (no further one
 // for kJoystickChangeSettleMs) and the set of joysticks differs from the
 // one the table was last built from: the caller then calls
@@ -65,12 +69,13 @@ const std::string& LinuxLogPath();
 bool PumpLinuxEvents();
 constexpr int64_t kJoystickChangeSettleMs = 100;
 
-// Calls the thread timers that are due (SystemOps::SetTimer; periods below
-// 10 ms are raised to 10 ms, as Windows does).
+// Calls the thread timers that are due (SystemOps::SetTimer; each keeps its
+// period, 1 ms at least).
 void RunDueTimers();
 
 // Milliseconds until a timer is due or a settling joystick change needs
-// looking at; never more than 100, so hot-plugging is noticed.
+// looking at; never more than 250, so a joystick plugged in is noticed
+// within a quarter of a second while nothing else wakes the loop.
 int MillisecondsToNextWork();
 
 // SIGINT, SIGTERM and SIGHUP set the stop request (installed by
@@ -80,6 +85,11 @@ bool StopRequested();
 int StopSignalFd();
 // Sleeps up to `milliseconds`, waking early when a stop signal arrives.
 void WaitForWork(int milliseconds);
+
+// Runs when the connection to the X display is lost, before the program
+// ends with a message: the program's stop sequence (releases, end of the
+// trace). Null: none.
+void SetXDisplayLostHook(void (*hook)());
 
 // Where the polling tick's Test box text goes while the configuration dialog
 // runs (InputOps::SetTestText); the desktop shell sets it.

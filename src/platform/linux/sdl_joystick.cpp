@@ -1,10 +1,14 @@
-// The joystick table over SDL2. The table rebuild (GetNumDevs) opens every
-// device SDL lists at that moment; its index is the identifier until the next
-// rebuild, whatever SDL does with its own indices in between.
+// The joystick table over SDL2. A joystick keeps its identifier (0 to 15)
+// while it stays connected, as on Windows: the table rebuild (GetNumDevs)
+// frees the identifiers of the joysticks that have gone and gives each new
+// one the identifier it last had in this run, when that is free and it is the
+// same joystick (SDL's GUID, and its path or serial number), otherwise the
+// lowest free one. GetNumDevs counts up to the highest identifier in use, so
+// an identifier between those in use reads as unplugged.
 #include <SDL.h>
 
+#include <cstring>
 #include <string>
-#include <vector>
 
 #include "platform/linux/linux_parts.h"
 #include "text/text.h"
@@ -18,7 +22,16 @@ struct OpenDevice {
   SDL_JoystickID instance = -1;
 };
 
-std::vector<OpenDevice> devices;  // by identifier
+// What tells one joystick from another across unplugging.
+struct JoystickIdentity {
+  SDL_JoystickGUID guid{};
+  std::string path, serial;
+  bool known = false;
+};
+
+OpenDevice devices[kJoystickIds];             // by identifier; no joystick where none has it
+JoystickIdentity lastHolder[kJoystickIds];    // the joystick that last had each identifier
+uint32_t idCount = 0;                         // the highest identifier in use + 1
 bool started = false;
 
 constexpr uint32_t kCapsHasZ = 0x01, kCapsHasR = 0x02, kCapsHasU = 0x04, kCapsHasV = 0x08;
@@ -75,46 +88,105 @@ uint32_t TriggerPosition(int16_t value) {
   return static_cast<uint32_t>(v * 65535 / 32767);
 }
 
-void CloseDevices() {
-  for (OpenDevice& device : devices) {
-    // A controller owns its joystick and closes it with itself.
-    if (device.controller != nullptr) {
-      SDL_GameControllerClose(device.controller);
-    } else if (device.joystick != nullptr) {
-      SDL_JoystickClose(device.joystick);
-    }
+void CloseDevice(OpenDevice& device) {
+  // A controller owns its joystick and closes it with itself.
+  if (device.controller != nullptr) {
+    SDL_GameControllerClose(device.controller);
+  } else if (device.joystick != nullptr) {
+    SDL_JoystickClose(device.joystick);
   }
-  devices.clear();
+  device = OpenDevice{};
+}
+
+void CloseDevices() {
+  for (OpenDevice& device : devices) CloseDevice(device);
+  idCount = 0;
+}
+
+std::string TextOrEmpty(const char* text) { return text != nullptr ? text : ""; }
+
+bool SameJoystick(const JoystickIdentity& a, const JoystickIdentity& b) {
+  return a.known && b.known && std::memcmp(&a.guid, &b.guid, sizeof a.guid) == 0 &&
+         (a.path == b.path || (!a.serial.empty() && a.serial == b.serial));
+}
+
+bool HasIdentifier(SDL_JoystickID instance) {
+  for (const OpenDevice& device : devices) {
+    if (device.joystick != nullptr && device.instance == instance) return true;
+  }
+  return false;
+}
+
+// The identifier the joystick last had if it is free, else the lowest free
+// one; -1 when all are taken.
+int IdentifierFor(const JoystickIdentity& who) {
+  int lowest = -1;
+  for (int id = 0; id < static_cast<int>(kJoystickIds); ++id) {
+    if (devices[id].joystick != nullptr) continue;
+    if (SameJoystick(lastHolder[id], who)) return id;
+    if (lowest < 0) lowest = id;
+  }
+  return lowest;
+}
+
+OpenDevice OpenAt(int index) {
+  OpenDevice device;
+  if (SDL_IsGameController(index)) {
+    device.controller = SDL_GameControllerOpen(index);
+    if (device.controller != nullptr) device.joystick = SDL_GameControllerGetJoystick(device.controller);
+  }
+  if (device.joystick == nullptr) device.joystick = SDL_JoystickOpen(index);
+  if (device.joystick != nullptr) device.instance = SDL_JoystickInstanceID(device.joystick);
+  return device;
 }
 
 uint32_t SdlGetNumDevs() {
-  CloseDevices();
-  if (!started) return 0;
+  if (!started) {
+    CloseDevices();
+    return 0;
+  }
   SDL_JoystickUpdate();
-  int count = SDL_NumJoysticks();
+  for (OpenDevice& device : devices) {
+    if (device.joystick != nullptr && !SDL_JoystickGetAttached(device.joystick)) CloseDevice(device);
+  }
+  const int count = SDL_NumJoysticks();
   for (int i = 0; i < count; ++i) {
-    OpenDevice device;
-    if (SDL_IsGameController(i)) {
-      device.controller = SDL_GameControllerOpen(i);
-      if (device.controller != nullptr) device.joystick = SDL_GameControllerGetJoystick(device.controller);
+    if (HasIdentifier(SDL_JoystickGetDeviceInstanceID(i))) continue;
+    OpenDevice device = OpenAt(i);
+    if (device.joystick == nullptr) continue;
+    JoystickIdentity who;
+    who.guid = SDL_JoystickGetGUID(device.joystick);
+    who.path = TextOrEmpty(SDL_JoystickPath(device.joystick));
+    who.serial = TextOrEmpty(SDL_JoystickGetSerial(device.joystick));
+    who.known = true;
+    const int id = IdentifierFor(who);
+    if (id < 0) {  // more joysticks than identifiers: the later ones are not read
+      CloseDevice(device);
+      continue;
     }
-    if (device.joystick == nullptr) device.joystick = SDL_JoystickOpen(i);
-    if (device.joystick != nullptr) device.instance = SDL_JoystickInstanceID(device.joystick);
-    devices.push_back(device);
+    devices[id] = device;
+    lastHolder[id] = who;
+  }
+  idCount = 0;
+  for (uint32_t id = 0; id < kJoystickIds; ++id) {
+    if (devices[id].joystick != nullptr) idCount = id + 1;
   }
   // The devices just opened read as they are now, not as they were at rest.
   SDL_JoystickUpdate();
-  return static_cast<uint32_t>(devices.size());
+  return idCount;
 }
 
-const OpenDevice* DeviceOf(uint32_t id) {
-  if (id >= devices.size() || devices[id].joystick == nullptr) return nullptr;
+// Null with the error for the identifier.
+const OpenDevice* DeviceOf(uint32_t id, uint32_t& error) {
+  error = id < kJoystickIds ? kJoyErrUnplugged : kJoyErrParms;
+  if (id >= kJoystickIds || devices[id].joystick == nullptr) return nullptr;
   return &devices[id];
 }
 
 uint32_t SdlGetDevCaps(uint32_t id, JoyCaps* caps) {
-  const OpenDevice* device = DeviceOf(id);
-  if (device == nullptr) return kJoyErrParms;
+  uint32_t error;
+  const OpenDevice* device = DeviceOf(id, error);
+  if (device == nullptr) return error;
   if (!SDL_JoystickGetAttached(device->joystick)) return kJoyErrUnplugged;
   *caps = JoyCaps{};
   SDL_Joystick* joystick = device->joystick;
@@ -151,8 +223,10 @@ uint32_t SdlGetDevCaps(uint32_t id, JoyCaps* caps) {
 }
 
 uint32_t SdlGetPosEx(uint32_t id, JoyInfoEx* info) {
-  const OpenDevice* device = DeviceOf(id);
-  if (device == nullptr || info->dwSize != sizeof(JoyInfoEx)) return kJoyErrParms;
+  uint32_t error;
+  const OpenDevice* device = DeviceOf(id, error);
+  if (info->dwSize != sizeof(JoyInfoEx)) return kJoyErrParms;
+  if (device == nullptr) return error;
   SDL_Joystick* joystick = device->joystick;
   if (!SDL_JoystickGetAttached(joystick)) return kJoyErrUnplugged;
   uint32_t position[kAxes];
@@ -219,6 +293,7 @@ bool StartSdlJoysticks(std::string& message) {
 
 void StopSdlJoysticks() {
   CloseDevices();
+  for (JoystickIdentity& who : lastHolder) who = JoystickIdentity{};
   if (!started) return;
   started = false;
   SDL_QuitSubSystem(SDL_INIT_JOYSTICK | SDL_INIT_GAMECONTROLLER);
@@ -241,12 +316,17 @@ bool UpdateSdlJoysticks() {
 
 bool SdlJoystickSetDiffers() {
   if (!started) return false;
-  int count = SDL_NumJoysticks();
-  std::vector<SDL_JoystickID> now;
-  for (int i = 0; i < count; ++i) now.push_back(SDL_JoystickGetDeviceInstanceID(i));
-  if (now.size() != devices.size()) return true;
-  for (size_t i = 0; i < now.size(); ++i) {
-    if (now[i] != devices[i].instance) return true;
+  bool freeId = false;
+  for (const OpenDevice& device : devices) {
+    if (device.joystick == nullptr) {
+      freeId = true;
+    } else if (!SDL_JoystickGetAttached(device.joystick)) {
+      return true;
+    }
+  }
+  const int count = SDL_NumJoysticks();
+  for (int i = 0; freeId && i < count; ++i) {
+    if (!HasIdentifier(SDL_JoystickGetDeviceInstanceID(i))) return true;
   }
   return false;
 }

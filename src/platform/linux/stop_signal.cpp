@@ -1,6 +1,7 @@
 // SIGINT, SIGTERM and SIGHUP (the terminal closed) ask the main loop to stop,
 // so the stop sequence releases the held keys: the handler only sets a flag
-// and makes a pipe readable, so a loop asleep in poll() wakes at once.
+// and makes a pipe readable, so a loop asleep in poll() wakes at once. A
+// SIGHUP the program was started ignoring (nohup) stays ignored.
 #include <fcntl.h>
 #include <poll.h>
 #include <signal.h>
@@ -40,7 +41,8 @@ bool WatchStopSignals() {
   sigemptyset(&action.sa_mask);
   sigaction(SIGINT, &action, &previousInt);
   sigaction(SIGTERM, &action, &previousTerm);
-  sigaction(SIGHUP, &action, &previousHup);
+  sigaction(SIGHUP, nullptr, &previousHup);
+  if (previousHup.sa_handler != SIG_IGN) sigaction(SIGHUP, &action, nullptr);
   watching = true;
   return true;
 }

@@ -1,7 +1,10 @@
 // Thread timers as SetTimer(null, ...) gives them on Windows: the main loop
-// calls each one when it is due, never two calls at once, and a late loop
-// does not make up for missed ticks. Periods below 10 ms are raised to 10 ms
-// (USER_TIMER_MINIMUM), so a 1 ms timer ticks as often as on Windows.
+// calls each one when it is due, never two calls at once. Unlike Windows,
+// which raises periods below 10 ms to 10 ms, a timer keeps the period asked
+// for (1 ms at least). Its due time advances by the period, so a loop that
+// is a little late does not slow it down, and a loop late by a whole period
+// or more does not make up for the missed ticks: the next one is a period
+// after the late one.
 #include <time.h>
 
 #include <vector>
@@ -30,7 +33,7 @@ int64_t MonotonicMs() {
 
 uint32_t LinuxSetTimer(uint32_t periodMs, TimerCallback callback) {
   if (callback == nullptr) return 0;
-  uint32_t period = periodMs < kMinimumTimerPeriodMs ? kMinimumTimerPeriodMs : periodMs;
+  uint32_t period = periodMs < 1 ? 1 : periodMs;
   uint32_t id = nextTimerId++;
   if (nextTimerId == 0) nextTimerId = 1;
   timers.push_back({id, period, callback, MonotonicMs() + period});
@@ -55,7 +58,8 @@ void RunTimersDueAt(int64_t nowMs) {
   for (uint32_t id : due) {
     for (ThreadTimer& timer : timers) {
       if (timer.id != id) continue;
-      timer.dueMs = nowMs + timer.periodMs;
+      timer.dueMs += timer.periodMs;
+      if (timer.dueMs <= nowMs) timer.dueMs = nowMs + timer.periodMs;
       TimerCallback callback = timer.callback;
       callback(nullptr, 0x0113 /* WM_TIMER */, id, static_cast<uint32_t>(nowMs));
       break;

@@ -1,8 +1,10 @@
 // A virtual keyboard and mouse through /dev/uinput: the kernel feeds its
 // events to every consumer of input devices, so it works on X11 and Wayland
-// alike. The device announces every key of the key table, the three mouse
-// buttons and relative X/Y motion; each change is followed by a
-// synchronisation report, so a consumer sees it at once.
+// alike. The device announces every keyboard key code (a letter may sit on
+// any key of a layout, and the layout may change while the device exists),
+// the three mouse buttons and relative X/Y motion; each change is followed
+// by a synchronisation report, so a consumer sees it at once. A key goes up
+// with the code it went down with, even when the layout changed meanwhile.
 #include <fcntl.h>
 #include <linux/uinput.h>
 #include <sys/ioctl.h>
@@ -22,6 +24,9 @@ void RealClose(int fd) { close(fd); }
 
 const UinputCalls* calls = nullptr;
 int device = -1;
+uint16_t downWith[256];  // by key-table code: the evdev code of a key held down, else 0
+
+constexpr uint16_t kLastKeyboardKey = 255;  // the codes below the buttons (BTN_MISC)
 
 constexpr uint16_t kVendor = 0x1209;   // pid.codes, for open projects
 constexpr uint16_t kProduct = 0x0001;
@@ -54,7 +59,10 @@ bool OpenUinput(const UinputCalls* with, std::string& message) {
     return false;
   }
   bool ok = Set(UI_SET_EVBIT, EV_KEY) && Set(UI_SET_EVBIT, EV_REL) && Set(UI_SET_EVBIT, EV_SYN);
-  for (size_t i = 0; ok && i < linuxKeyCount; ++i) ok = Set(UI_SET_KEYBIT, linuxKeys[i].code);
+  for (uint16_t code = KEY_ESC; ok && code <= kLastKeyboardKey; ++code) ok = Set(UI_SET_KEYBIT, code);
+  for (size_t i = 0; ok && i < linuxKeyCount; ++i) {
+    if (linuxKeys[i].code > kLastKeyboardKey) ok = Set(UI_SET_KEYBIT, linuxKeys[i].code);
+  }
   ok = ok && Set(UI_SET_RELBIT, REL_X) && Set(UI_SET_RELBIT, REL_Y);
   uinput_setup setup;
   std::memset(&setup, 0, sizeof setup);
@@ -71,6 +79,7 @@ bool OpenUinput(const UinputCalls* with, std::string& message) {
     calls = nullptr;
     return false;
   }
+  for (uint16_t& code : downWith) code = 0;
   return true;
 }
 
@@ -85,7 +94,10 @@ void CloseUinput() {
 void UinputKey(uint8_t vk, bool down) {
   const LinuxKey* key = FindLinuxKey(vk);
   if (device < 0 || key == nullptr) return;
-  Emit(EV_KEY, key->code, down ? 1 : 0);
+  uint16_t& held = downWith[vk];
+  uint16_t code = held != 0 ? held : LinuxKeyCode(*key);
+  held = down ? code : 0;
+  Emit(EV_KEY, code, down ? 1 : 0);
   Sync();
 }
 

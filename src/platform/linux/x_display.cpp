@@ -1,68 +1,236 @@
-// The X display: XTest output (keys by the keysym of the key table, found in
-// the server's key map; pointer buttons 1, 2, 3; relative pointer motion)
-// and the keyboard snapshot the Test box shows, from the server's key map
-// translated back through the same table. A keysym the server's key map
-// lacks (F13 to F24 on most layouts) is bound to a key code no key uses
-// while the display is open, and unbound again when it closes.
+// The X display: XTest output (pointer buttons 1, 2, 3; relative pointer
+// motion; keys as below) and the keyboard snapshot the Test box shows, from
+// the server's key map translated back through the same key codes.
+//
+// Keys, looked up in the server's key map at open and again whenever it
+// changes (a new layout, a switch of group): a letter is the key that
+// carries it in the current group, lowest shift level first, and on a server
+// that numbers its keys as evdev does (evdev code + 8) this also sets the
+// letters' codes for uinput; any other row is its evdev position when the
+// key there carries a symbol; a row typed by its keysym (F13 to F24), or any
+// row on a server with other numbers, is the key that carries its keysym.
+// While XTest is the output, a keysym no key carries is bound to a spare key
+// code, one that carries no symbol at all, taken from the top of the range
+// (the low free codes are real keys of Japanese and Brazilian keyboards),
+// and unbound again when XTest stops being the output or the display closes.
+#include <X11/XKBlib.h>
 #include <X11/Xlib.h>
 #include <X11/extensions/XTest.h>
 
+#include <cstdio>
 #include <cstdlib>
+#include <cstring>
+#include <string>
 #include <vector>
 
 #include "platform/linux/linux_parts.h"
+#include "platform/linux/linux_platform.h"
 
 namespace {
 
-Display* display = nullptr;
-KeyCode keycodes[256];  // by key-table code; 0 where the key map has no such key
-std::vector<KeyCode> boundSpares;  // the spare key codes this program bound
+struct BoundSpare {
+  KeyCode code;
+  KeySym keysym;
+};
 
-// The key codes of the server's range that carry no keysym at all.
-std::vector<KeyCode> SpareKeycodes() {
-  int min = 0, max = 0, perCode = 0;
-  XDisplayKeycodes(display, &min, &max);
-  KeySym* map = XGetKeyboardMapping(display, static_cast<KeyCode>(min), max - min + 1, &perCode);
-  std::vector<KeyCode> spares;
-  if (map == nullptr) return spares;
-  // From the top down: the low codes are the ones real keyboards use.
-  for (int code = max; code >= min; --code) {
-    bool empty = true;
-    for (int k = 0; k < perCode; ++k) empty = empty && map[(code - min) * perCode + k] == NoSymbol;
-    if (empty) spares.push_back(static_cast<KeyCode>(code));
+Display* display = nullptr;
+std::string displayName;
+int xkbEventBase = -1;     // the XKB extension's event number; -1 without it
+bool xtestOutput = false;  // spares are bound only while XTest is the output
+bool lettersFromX = false;  // the letters' uinput codes come from this key map
+KeyCode keycodes[256];     // by key-table code; 0 where the key map has no such key
+KeyCode downWith[256];     // by key-table code: the key code a held key went down with
+std::vector<BoundSpare> boundSpares;  // the spare key codes this program bound
+void (*displayLostHook)() = nullptr;
+XEventWatcher eventWatcher = nullptr;
+XIOErrorHandler previousIoHandler = nullptr;
+
+constexpr int kSearchedLevels = 8;  // in the current group; beyond, any group will do
+
+// The server's key map through XKB: every group and level of every key.
+struct KeyMap {
+  XkbDescPtr xkb = nullptr;
+  int group = 0;  // the group in force
+  ~KeyMap() {
+    if (xkb != nullptr) XkbFreeKeyboard(xkb, 0, True);
   }
-  XFree(map);
+  bool Read() {
+    xkb = XkbGetMap(display, XkbKeySymsMask | XkbKeyTypesMask, XkbUseCoreKbd);
+    if (xkb == nullptr) return false;
+    XkbGetNames(display, XkbKeyNamesMask, xkb);
+    XkbStateRec state;
+    if (XkbGetState(display, XkbUseCoreKbd, &state) == Success) group = state.group;
+    return true;
+  }
+  int Min() const { return xkb->min_key_code; }
+  int Max() const { return xkb->max_key_code; }
+  // The group of `code` that `group` selects (out-of-range groups wrap, as
+  // XKB does by default); -1 when the key has none.
+  int GroupOf(int code, int wanted) const {
+    const int groups = XkbKeyNumGroups(xkb, code);
+    return groups == 0 ? -1 : wanted % groups;
+  }
+  int Levels(int code, int g) const { return XkbKeyGroupWidth(xkb, code, g); }
+  KeySym Sym(int code, int level, int g) const { return XkbKeySymEntry(xkb, code, level, g); }
+  bool HasAnySymbol(int code) const {
+    if (code < Min() || code > Max()) return false;
+    const int count = XkbKeyNumSyms(xkb, code);
+    const KeySym* syms = XkbKeySymsPtr(xkb, code);
+    for (int i = 0; i < count; ++i) {
+      if (syms[i] != NoSymbol) return true;
+    }
+    return false;
+  }
+  bool Carries(int code, KeySym keysym) const {
+    if (code < Min() || code > Max()) return false;
+    const int count = XkbKeyNumSyms(xkb, code);
+    const KeySym* syms = XkbKeySymsPtr(xkb, code);
+    for (int i = 0; i < count; ++i) {
+      if (syms[i] == keysym) return true;
+    }
+    return false;
+  }
+  // The key carrying `keysym` in the current group at the lowest level (the
+  // lowest code first), else in any group; 0 when none does.
+  KeyCode Find(KeySym keysym) const {
+    for (int level = 0; level < kSearchedLevels; ++level) {
+      for (int code = Min(); code <= Max(); ++code) {
+        const int g = GroupOf(code, group);
+        if (g >= 0 && level < Levels(code, g) && Sym(code, level, g) == keysym) return static_cast<KeyCode>(code);
+      }
+    }
+    for (int code = Min(); code <= Max(); ++code) {
+      if (Carries(code, keysym)) return static_cast<KeyCode>(code);
+    }
+    return 0;
+  }
+  // Whether the server numbers its keys as evdev does: the names of a few
+  // keys at their evdev code + 8.
+  bool EvdevNumbered() const {
+    if (xkb->names == nullptr || xkb->names->keys == nullptr) return false;
+    static const struct {
+      int code;
+      const char* name;
+    } probes[] = {{9, "ESC"}, {36, "RTRN"}, {38, "AC01"}, {65, "SPCE"}};
+    for (const auto& probe : probes) {
+      if (probe.code < Min() || probe.code > Max()) return false;
+      if (std::strncmp(xkb->names->keys[probe.code].name, probe.name, XkbKeyNameLength) != 0) return false;
+    }
+    return true;
+  }
+};
+
+// The spare key codes: those carrying no symbol at all, from the top down.
+std::vector<KeyCode> SpareKeycodes(const KeyMap& map) {
+  std::vector<KeyCode> spares;
+  for (int code = map.Max(); code >= map.Min(); --code) {
+    if (!map.HasAnySymbol(code)) spares.push_back(static_cast<KeyCode>(code));
+  }
   return spares;
+}
+
+void UnbindSpares() {
+  if (boundSpares.empty()) return;
+  // Only the codes that still carry what this program bound: a new layout
+  // may have given them keys of their own.
+  KeyMap map;
+  const bool read = map.Read();
+  KeySym none = NoSymbol;
+  for (const BoundSpare& spare : boundSpares) {
+    if (read && map.Carries(spare.code, spare.keysym)) XChangeKeyboardMapping(display, spare.code, 1, &none, 1);
+  }
+  boundSpares.clear();
+  XSync(display, False);
 }
 
 void LookUpKeycodes() {
   for (KeyCode& k : keycodes) k = 0;
+  KeyMap map;
+  if (!map.Read()) {
+    // A server without XKB: each keysym where the core key map has it.
+    for (size_t i = 0; i < linuxKeyCount; ++i) {
+      if (linuxKeys[i].keysym != 0) keycodes[linuxKeys[i].vk] = XKeysymToKeycode(display, linuxKeys[i].keysym);
+    }
+    return;
+  }
+  // Spares a new key map no longer holds are not this program's any more.
+  std::vector<BoundSpare> kept;
+  for (const BoundSpare& spare : boundSpares) {
+    if (map.Carries(spare.code, spare.keysym)) kept.push_back(spare);
+  }
+  boundSpares.swap(kept);
+
+  LetterSearch letters;
+  for (int code = map.Min(); code <= map.Max(); ++code) {
+    const int g = map.GroupOf(code, map.group);
+    if (g < 0) continue;
+    for (int level = 0; level < map.Levels(code, g); ++level) {
+      NoteLetterKey(letters, static_cast<uint32_t>(code), static_cast<uint32_t>(level),
+                    static_cast<uint32_t>(map.Sym(code, level, g)));
+    }
+  }
+  const bool evdev = map.EvdevNumbered();
   std::vector<KeyCode> spares;
   bool sparesRead = false;
+  bool bound = false;
   for (size_t i = 0; i < linuxKeyCount; ++i) {
     const LinuxKey& key = linuxKeys[i];
     if (key.keysym == 0) continue;
-    keycodes[key.vk] = XKeysymToKeycode(display, key.keysym);
-    if (keycodes[key.vk] != 0) continue;
+    KeyCode& code = keycodes[key.vk];
+    const bool letter = key.vk >= 'A' && key.vk <= 'Z';
+    const int position = key.code + 8;
+    if (letter && letters.keycode[key.vk - 'A'] != 0) {
+      code = letters.keycode[key.vk - 'A'];
+    } else if (evdev && !key.bySymbol && (letter || map.HasAnySymbol(position))) {
+      code = static_cast<KeyCode>(position);
+    } else {
+      code = map.Find(key.keysym);
+    }
+    if (code != 0 || !xtestOutput) continue;
     if (!sparesRead) {
-      spares = SpareKeycodes();
+      spares = SpareKeycodes(map);
       sparesRead = true;
     }
     if (spares.empty()) continue;
     KeySym keysym = key.keysym;
-    XChangeKeyboardMapping(display, spares.back(), 1, &keysym, 1);
-    keycodes[key.vk] = spares.back();
-    boundSpares.push_back(spares.back());
-    spares.pop_back();
+    code = spares.front();
+    spares.erase(spares.begin());
+    XChangeKeyboardMapping(display, code, 1, &keysym, 1);
+    boundSpares.push_back({code, keysym});
+    bound = true;
   }
-  XSync(display, False);
+  if (bound) XSync(display, False);
+  // On a server with other numbers the letters' uinput codes stay as the
+  // platform set them (from the system's layout).
+  if (evdev) {
+    SetLetterCodes(&letters);
+  } else if (lettersFromX) {
+    SetLetterCodes(nullptr);
+  }
+  lettersFromX = evdev;
 }
 
-void UnbindSpares() {
-  KeySym none = NoSymbol;
-  for (KeyCode code : boundSpares) XChangeKeyboardMapping(display, code, 1, &none, 1);
-  boundSpares.clear();
-  XSync(display, False);
+// Xlib ends the program when this returns. The handler serves every Xlib
+// connection of the process (a toolkit's too): whichever is lost, the
+// server is gone, so the stop sequence runs with no further call on this
+// connection, once, and the program ends with a message.
+int OnDisplayLost(Display*) {
+  static bool stopping = false;
+  if (stopping) _Exit(1);
+  stopping = true;
+  display = nullptr;
+  if (displayLostHook != nullptr) displayLostHook();
+  std::fprintf(stderr, "quorvane: the connection to the X display %s was lost; stopped\n", displayName.c_str());
+  CloseUinput();
+  std::fflush(nullptr);
+  _Exit(1);
+}
+
+// A toolkit that opens its own Xlib connection later sets its handler for
+// the whole process; this one is put back in front.
+void KeepIoHandler() {
+  const XIOErrorHandler current = XSetIOErrorHandler(OnDisplayLost);
+  if (current != OnDisplayLost) previousIoHandler = current;
 }
 
 }  // namespace
@@ -79,6 +247,18 @@ bool OpenXDisplay(std::string& message) {
     message = std::string("the X display ") + name + " cannot be opened";
     return false;
   }
+  displayName = name;
+  KeepIoHandler();
+  int opcode, error, major = XkbMajorVersion, minor = XkbMinorVersion;
+  xkbEventBase = -1;
+  if (XkbQueryExtension(display, &opcode, &xkbEventBase, &error, &major, &minor)) {
+    XkbSelectEvents(display, XkbUseCoreKbd, XkbNewKeyboardNotifyMask | XkbMapNotifyMask,
+                    XkbNewKeyboardNotifyMask | XkbMapNotifyMask);
+    XkbSelectEventDetails(display, XkbUseCoreKbd, XkbStateNotify, XkbGroupStateMask, XkbGroupStateMask);
+  } else {
+    xkbEventBase = -1;
+  }
+  for (KeyCode& k : downWith) k = 0;
   LookUpKeycodes();
   return true;
 }
@@ -90,14 +270,52 @@ bool XTestAvailable(std::string& message) {
   return false;
 }
 
+void SetXTestOutput(bool on) {
+  xtestOutput = on;
+  if (display == nullptr) return;
+  if (!on) UnbindSpares();
+  LookUpKeycodes();
+}
+
 void CloseXDisplay() {
+  xtestOutput = false;
   if (display == nullptr) return;
   UnbindSpares();
   XCloseDisplay(display);
   display = nullptr;
+  XSetIOErrorHandler(previousIoHandler);
+  if (lettersFromX) SetLetterCodes(nullptr);
+  lettersFromX = false;
 }
 
 bool XDisplayOpen() { return display != nullptr; }
+Display* XDisplayConnection() { return display; }
+bool XKeyMapGivesLetters() { return display != nullptr && lettersFromX; }
+
+bool PumpXEvents() {
+  if (display == nullptr) return false;
+  KeepIoHandler();
+  bool changed = false;
+  while (display != nullptr && XPending(display) > 0) {
+    XEvent event;
+    XNextEvent(display, &event);
+    if (event.type == MappingNotify) {
+      XRefreshKeyboardMapping(&event.xmapping);
+      changed = changed || event.xmapping.request != MappingPointer;
+    } else if (xkbEventBase >= 0 && event.type == xkbEventBase) {
+      const XkbEvent& xkb = reinterpret_cast<const XkbEvent&>(event);
+      if (xkb.any.xkb_type == XkbNewKeyboardNotify || xkb.any.xkb_type == XkbMapNotify) changed = true;
+      if (xkb.any.xkb_type == XkbStateNotify && (xkb.state.changed & XkbGroupStateMask) != 0) changed = true;
+    } else if (eventWatcher != nullptr) {
+      eventWatcher(event);
+    }
+  }
+  if (changed && display != nullptr) LookUpKeycodes();
+  return changed;
+}
+
+void SetXDisplayLostHook(void (*hook)()) { displayLostHook = hook; }
+void WatchXEvents(XEventWatcher watcher) { eventWatcher = watcher; }
 
 void XTestKey(uint8_t vk, bool down) {
   const LinuxKey* key = FindLinuxKey(vk);
@@ -105,8 +323,12 @@ void XTestKey(uint8_t vk, bool down) {
   if (key->xButton != 0) {
     XTestFakeButtonEvent(display, key->xButton, down ? True : False, CurrentTime);
   } else {
-    if (keycodes[vk] == 0) return;
-    XTestFakeKeyEvent(display, keycodes[vk], down ? True : False, CurrentTime);
+    // Up with the key code it went down with, whatever the layout is now.
+    KeyCode& held = downWith[vk];
+    const KeyCode code = held != 0 ? held : keycodes[vk];
+    held = down ? code : 0;
+    if (code == 0) return;
+    XTestFakeKeyEvent(display, code, down ? True : False, CurrentTime);
   }
   XFlush(display);
 }
@@ -126,7 +348,7 @@ bool XServerKeyboardState(uint8_t keys[256]) {
   for (int i = 0; i < 256; ++i) keys[i] = 0;
   for (size_t i = 0; i < linuxKeyCount; ++i) {
     const LinuxKey& key = linuxKeys[i];
-    KeyCode code = keycodes[key.vk];
+    KeyCode code = downWith[key.vk] != 0 ? downWith[key.vk] : keycodes[key.vk];
     if (code != 0 && (map[code / 8] & (1 << (code % 8))) != 0) keys[key.vk] = 0x80;
   }
   return true;

@@ -1,0 +1,15 @@
+#include "app/linux/polling_tick.h"
+
+#include "engine/move_cadence.h"
+#include "engine/poll_timer.h"
+#include "platform/linux/linux_parts.h"
+
+namespace {
+
+MoveCadence moveCadence;
+
+}  // namespace
+
+void LinuxPollingTick(WindowHandle, uint32_t, uintptr_t, uint32_t) {
+  MappingTick(TakeMoveDue(moveCadence, MonotonicMs(), kMouseMovePeriodMs));
+}
