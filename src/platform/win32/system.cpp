@@ -42,7 +42,8 @@ ThreadTimer* FindThreadTimer(UINT_PTR id) {
   return nullptr;
 }
 
-// A tick already queued when its timer was killed finds no row and does nothing.
+// A tick already queued when its timer was killed finds no row and does
+// nothing; identifier 0 would find a free row.
 void CALLBACK TimerTrampoline(HWND window, UINT message, UINT_PTR id, DWORD time) {
   if (id == 0) return;
   if (ThreadTimer* timer = FindThreadTimer(id)) timer->callback(window, message, id, time);
