@@ -1,6 +1,5 @@
-// The real thread timers: two at once each call their own procedure (the
-// polling tick beside the settle timer of the focus or the tray icon's
-// retries), and a killed one calls nothing more.
+// The real thread timers: several run at once, each calling its own
+// procedure with its own identifier, and a killed one calls nothing more.
 #include <windows.h>
 
 #include <gtest/gtest.h>
@@ -10,12 +9,24 @@
 
 namespace {
 
-int firstTicks = 0, secondTicks = 0;
+struct TimerRecord {
+  int ticks = 0;
+  uintptr_t lastId = 0;
+};
+TimerRecord polling;
+TimerRecord retry;
 
-void FirstTick(WindowHandle, uint32_t, uintptr_t, uint32_t) { ++firstTicks; }
-void SecondTick(WindowHandle, uint32_t, uintptr_t, uint32_t) { ++secondTicks; }
+void PollingTick(WindowHandle, uint32_t, uintptr_t id, uint32_t) {
+  ++polling.ticks;
+  polling.lastId = id;
+}
+void RetryTick(WindowHandle, uint32_t, uintptr_t id, uint32_t) {
+  ++retry.ticks;
+  retry.lastId = id;
+}
 
-void PumpFor(DWORD ms) {
+// Dispatches the thread's messages for about `ms`.
+void Pump(DWORD ms) {
   const DWORD start = GetTickCount();
   while (GetTickCount() - start < ms) {
     MsgWaitForMultipleObjects(0, nullptr, FALSE, 10, QS_ALLINPUT);
@@ -24,23 +35,50 @@ void PumpFor(DWORD ms) {
   }
 }
 
-TEST(Win32SystemTest, TwoThreadTimersEachCallTheirOwnProcedure) {
-  const SystemOps* ops = Win32SystemOps();
-  const uint32_t first = ops->SetTimer(10, FirstTick);
-  const uint32_t second = ops->SetTimer(20, SecondTick);
-  ASSERT_NE(first, 0u);
-  ASSERT_NE(second, 0u);
-  PumpFor(300);
-  EXPECT_GT(firstTicks, 0);
-  EXPECT_GT(secondTicks, 0);
-
-  ops->KillTimer(first);
-  const int secondBefore = secondTicks;
-  firstTicks = 0;
-  PumpFor(200);
-  EXPECT_EQ(firstTicks, 0) << "a killed timer still ticked";
-  EXPECT_GT(secondTicks, secondBefore);
-  ops->KillTimer(second);
-}
-
 }  // namespace
+
+// The polling timer is started first and the tray icon's retry second, as
+// when the taskbar refuses the icon at start: the second must not take the
+// first one's ticks.
+TEST(Win32ThreadTimers, EachTimerCallsItsOwnProcedure) {
+  const SystemOps* ops = Win32SystemOps();
+  polling = TimerRecord{};
+  retry = TimerRecord{};
+  const uint32_t pollingId = ops->SetTimer(1, PollingTick);
+  const uint32_t retryId = ops->SetTimer(50, RetryTick);
+  ASSERT_NE(pollingId, 0u);
+  ASSERT_NE(retryId, 0u);
+  ASSERT_NE(pollingId, retryId);
+
+  Pump(400);
+  // Some 40 ticks of 10 ms (Windows and Wine raise 1 ms to 10) against some 8 of 50 ms.
+  EXPECT_GT(polling.ticks, retry.ticks);
+  EXPECT_GE(retry.ticks, 2);
+  EXPECT_EQ(polling.lastId, pollingId);
+  EXPECT_EQ(retry.lastId, retryId);
+
+  // Killing the retry leaves the polling running, and the retry silent,
+  // even for a tick already queued.
+  ops->KillTimer(retryId);
+  const TimerRecord retryAtKill = retry;
+  const int pollingAtKill = polling.ticks;
+  Pump(200);
+  EXPECT_EQ(retry.ticks, retryAtKill.ticks);
+  EXPECT_GT(polling.ticks, pollingAtKill);
+
+  // A timer started again after a kill has its own procedure too.
+  const uint32_t againId = ops->SetTimer(20, RetryTick);
+  ASSERT_NE(againId, 0u);
+  Pump(200);
+  EXPECT_GT(retry.ticks, retryAtKill.ticks);
+  EXPECT_EQ(retry.lastId, againId);
+  EXPECT_EQ(polling.lastId, pollingId);
+
+  ops->KillTimer(againId);
+  ops->KillTimer(pollingId);
+  const int pollingAtEnd = polling.ticks;
+  const int retryAtEnd = retry.ticks;
+  Pump(100);
+  EXPECT_EQ(polling.ticks, pollingAtEnd);
+  EXPECT_EQ(retry.ticks, retryAtEnd);
+}

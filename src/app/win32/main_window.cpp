@@ -6,6 +6,7 @@
 
 #include "app/shell_lifecycle.h"
 #include "app/tray_icon.h"
+#include "app/win32/elevation.h"
 #include "base/shell_state.h"
 #include "platform/tray.h"
 #include "platform/win32/win32_tray.h"
@@ -46,6 +47,8 @@ LRESULT CALLBACK WndProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam
   switch (message) {
     case WM_CREATE:
       ShellCreate();
+      // After the log has started, so a refusal is traced.
+      LetTaskbarCreatedThrough(window, TaskbarCreatedMessage());
       return 0;
     // Stopping: the window is destroyed (Exit, or a close request from
     // outside, possibly while the dialog is open), or the session ends and

@@ -23,41 +23,46 @@ LocalTime Win32GetLocalTime() {
   return LocalTime{st.wYear, st.wMonth, st.wDayOfWeek, st.wDay, st.wHour, st.wMinute, st.wSecond, st.wMilliseconds};
 }
 
-// SetTimer wants a __stdcall procedure; the program's timer procedures are
-// ordinary functions, so one trampoline forwards each thread timer to the
-// procedure set with it, found by the timer's identifier.
+// SetTimer wants a __stdcall procedure and carries no data of ours, so one
+// trampoline serves every thread timer: it finds the program's procedure by
+// the identifier SetTimer returned. Each timer keeps its own procedure, so
+// starting one timer never redirects another's ticks.
 struct ThreadTimer {
-  UINT_PTR id;
+  UINT_PTR id;  // 0: a free row
   TimerCallback callback;
 };
-ThreadTimer threadTimers[8] = {};
+// The program runs two at once (polling and the tray icon's retries).
+constexpr size_t kThreadTimerCapacity = 8;
+ThreadTimer threadTimers[kThreadTimerCapacity];
 
-void CALLBACK TimerTrampoline(HWND window, UINT message, UINT_PTR id, DWORD time) {
-  for (const ThreadTimer& timer : threadTimers) {
-    if (timer.id == id && timer.callback != nullptr) {
-      timer.callback(window, message, id, time);
-      return;
-    }
+ThreadTimer* FindThreadTimer(UINT_PTR id) {
+  for (ThreadTimer& timer : threadTimers) {
+    if (timer.id == id) return &timer;
   }
+  return nullptr;
+}
+
+// A tick already queued when its timer was killed finds no row and does
+// nothing; identifier 0 would find a free row.
+void CALLBACK TimerTrampoline(HWND window, UINT message, UINT_PTR id, DWORD time) {
+  if (id == 0) return;
+  if (ThreadTimer* timer = FindThreadTimer(id)) timer->callback(window, message, id, time);
 }
 
 uint32_t Win32SetTimer(uint32_t periodMs, TimerCallback callback) {
-  for (ThreadTimer& timer : threadTimers) {
-    if (timer.id != 0) continue;
-    const UINT_PTR id = SetTimer(nullptr, 0, periodMs, TimerTrampoline);
-    if (id == 0) return 0;
-    timer = ThreadTimer{id, callback};
-    return static_cast<uint32_t>(id);
-  }
-  return 0;
+  if (callback == nullptr) return 0;
+  ThreadTimer* row = FindThreadTimer(0);
+  if (row == nullptr) return 0;
+  const UINT_PTR id = SetTimer(nullptr, 0, periodMs, TimerTrampoline);
+  if (id == 0) return 0;
+  *row = ThreadTimer{id, callback};
+  return static_cast<uint32_t>(id);
 }
 
 void Win32KillTimer(uint32_t id) {
   if (id == 0) return;
   KillTimer(nullptr, id);
-  for (ThreadTimer& timer : threadTimers) {
-    if (timer.id == id) timer = ThreadTimer{};
-  }
+  if (ThreadTimer* timer = FindThreadTimer(id)) *timer = ThreadTimer{};
 }
 
 const SystemOps win32SystemOps = {Win32GetModuleFileName, Win32GetLocalTime, Win32SetTimer, Win32KillTimer};
