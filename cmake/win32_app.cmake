@@ -4,6 +4,10 @@ file(GLOB QV_APP_SOURCES CONFIGURE_DEPENDS src/app/win32/*.cpp src/ui/win32/*.cp
 set(QV_RC ${CMAKE_SOURCE_DIR}/resources/quorvane.rc)
 if(EXISTS ${QV_RC})
   list(APPEND QV_APP_SOURCES ${QV_RC})
+  # windres reports no dependencies: the files the script pulls in are named here.
+  file(GLOB QV_RC_INPUTS CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/resources/*.ico ${CMAKE_SOURCE_DIR}/resources/*.manifest
+       ${CMAKE_SOURCE_DIR}/resources/*.h)
+  set_source_files_properties(${QV_RC} PROPERTIES OBJECT_DEPENDS "${QV_RC_INPUTS}")
 endif()
 if(QV_APP_SOURCES)
   add_executable(quorvane WIN32 ${QV_APP_SOURCES})

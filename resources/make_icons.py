@@ -1,10 +1,13 @@
 #!/usr/bin/env python3
 """Draws Quorvane's joystick glyph and writes the two icon files.
 
-quorvane.ico (icon 107, the window class's large icon) and small.ico
-(icon 108, the small icon and the tray icon) each hold the glyph at 16, 32
-and 48 pixels as 32-bit images with alpha. The small variant draws the
-stick and the ball a little heavier so they stay legible at 16 pixels.
+quorvane.ico (icon 107, the window class's large icon) holds the glyph at
+16, 32 and 48 pixels; small.ico (icon 108, the small icon and the tray
+icon) holds it at the small-icon sizes of 100 %, 125 %, 150 % and 200 %
+(16, 20, 24 and 32 pixels) and at 48, all as 32-bit images with alpha, so
+the tray shows an image drawn for its size instead of a shrunk one. The
+small variant draws the stick and the ball a little heavier so they stay
+legible at 16 pixels.
 
 Run from anywhere: python3 resources/make_icons.py
 """
@@ -12,7 +15,8 @@ import math
 import os
 import struct
 
-SIZES = (16, 32, 48)
+LARGE_SIZES = (16, 32, 48)
+SMALL_SIZES = (16, 20, 24, 32, 48)
 SUPERSAMPLE = 4  # samples per pixel edge, for smooth edges
 
 
@@ -92,8 +96,8 @@ def bmp_entry(size, rows):
     return header + bytes(pixels) + bytes(mask)
 
 
-def write_ico(path, heavy):
-    images = [(size, bmp_entry(size, render(size, heavy))) for size in SIZES]
+def write_ico(path, sizes, heavy):
+    images = [(size, bmp_entry(size, render(size, heavy))) for size in sizes]
     out = bytearray(struct.pack("<HHH", 0, 1, len(images)))
     offset = 6 + 16 * len(images)
     for size, data in images:
@@ -107,8 +111,8 @@ def write_ico(path, heavy):
 
 def main():
     here = os.path.dirname(os.path.abspath(__file__))
-    write_ico(os.path.join(here, "quorvane.ico"), heavy=False)
-    write_ico(os.path.join(here, "small.ico"), heavy=True)
+    write_ico(os.path.join(here, "quorvane.ico"), LARGE_SIZES, heavy=False)
+    write_ico(os.path.join(here, "small.ico"), SMALL_SIZES, heavy=True)
 
 
 if __name__ == "__main__":

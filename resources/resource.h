@@ -56,6 +56,9 @@
 #define IDC_TEST_LABEL 1050
 #define IDC_TEST 1051
 #define IDC_APPLY 1052
+// The programs the configuration follows.
+#define IDC_PROGRAMS_LABEL 1133
+#define IDC_PROGRAMS 1134
 
 // Name input box (its label shares 1053 and its edit box 1055 with the
 // configuration dialog's Swap Key controls; the templates are separate).

@@ -3,7 +3,7 @@
 # --wine the Windows program quorvane.exe under Wine. It uses the display in
 # DISPLAY, or starts an Xvfb display of its own when there is none.
 #
-#   scripts/run.sh [options of quorvane]    the Linux program (build/native/quorvane)
+#   scripts/run.sh [options of quorvane]    the Linux program (build/release/quorvane)
 #   scripts/run.sh --wine                   quorvane.exe (build/win32/quorvane.exe)
 #
 # The Linux program keeps its configuration in ~/.config/quorvane/quorvane.ini
@@ -16,7 +16,13 @@ if [ "${1:-}" = "--wine" ]; then
   wine_mode=1
   shift
 fi
-bash scripts/install-deps.sh
+if [ "$wine_mode" = 1 ]; then
+  bash scripts/install-deps.sh
+elif [ -z "${DISPLAY:-}" ]; then
+  bash scripts/install-deps.sh --native --xvfb
+else
+  bash scripts/install-deps.sh --native
+fi
 
 . scripts/xvfb.sh
 start_display() {
@@ -29,16 +35,17 @@ start_display() {
 }
 
 if [ "$wine_mode" = 0 ]; then
-  cmake --preset native >/dev/null
-  cmake --build --preset native --target quorvane -j "$(nproc)"
+  # The release build without the tests, as scripts/package.sh makes it.
+  cmake -S . -B build/release -G Ninja -DCMAKE_BUILD_TYPE=Release -DCMAKE_INSTALL_PREFIX=/usr -DQV_TESTS=OFF >/dev/null
+  cmake --build build/release --target quorvane -j "$(nproc)"
   start_display
-  echo "run: starting build/native/quorvane $*"
+  echo "run: starting build/release/quorvane $*"
   echo "run: the tray icon goes into the desktop's notification area; where there is none (a plain X server,"
   echo "run: some Wayland desktops) a small window titled \"Quorvane\" at the top left of the screen stands in"
   echo "run: for it, and the program says so. Left click for the Config dialog, right click for the menu;"
   echo "run: choose Exit in the menu to stop."
   exec_status=0
-  "$root/build/native/quorvane" "$@" || exec_status=$?
+  "$root/build/release/quorvane" "$@" || exec_status=$?
   exit $exec_status
 fi
 

@@ -1,5 +1,6 @@
 #!/usr/bin/env bash
-# Runs every test on this machine: the native suite, the same suite under
+# Runs every test on this machine: the native suite, the Debian package
+# (built, checked, installed and removed), the same suite under
 # AddressSanitizer and UndefinedBehaviorSanitizer, every fuzz target over all
 # cores (the INI fuzzer for about a minute, the press/release fuzzer for
 # about half of one), and the Windows build's suite under Wine with Xvfb.
@@ -54,6 +55,14 @@ asan() {
   cmake --preset asan >/dev/null &&
   cmake --build --preset asan -j "$jobs" &&
   ASAN_OPTIONS=detect_leaks=1 UBSAN_OPTIONS=print_stacktrace=1 with_xvfb ctest --preset asan -j "$jobs" --output-on-failure -V
+}
+# The Debian package: built in build/package and checked by lintian, then
+# installed with dpkg, tried and removed again (scripts/package-check.sh
+# leaves the machine as it was).
+package() {
+  local deb
+  deb=$(QV_JOBS="$jobs" bash scripts/package.sh) || return 1
+  bash scripts/package-check.sh "$deb"
 }
 # Each fuzz target runs over every core (-fork) for its time: the INI fuzzer
 # about a minute, the others about half of one. Each reports the executions
@@ -111,6 +120,7 @@ win32() {
 }
 
 step native native; count_gtest "$logdir/native.log"
+step package package
 step asan asan; count_gtest "$logdir/asan.log"
 step fuzz fuzz
 step win32 win32; count_gtest "$logdir/win32.log"

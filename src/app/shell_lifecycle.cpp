@@ -1,5 +1,6 @@
 #include "app/shell_lifecycle.h"
 
+#include "app/focus_follow.h"
 #include "app/tray_icon.h"
 
 #include "base/log.h"
@@ -59,11 +60,13 @@ void ShellCreate() {
   WriteLog(u"[WM_CREATE] SetTimer(NULL, NULL, 1, Timer)");
   // Runs only while there is work for it.
   ShellUpdatePolling();
+  FocusFollowRefresh();
   WriteLog(u"[WM_CREATE] End");
 }
 
 void ShellDestroy() {
   WriteLog(u"[WM_DESTROY] Start");
+  FocusFollowStop();
   WriteLog(u"[WM_DESTROY] KillTimer(NULL, timerId)");
   if (timerId != 0) systemOps->KillTimer(timerId);
   timerId = 0;
@@ -87,6 +90,7 @@ void ShellStop() {
 }
 
 void ShellBeforeConfigDialog() {
+  FocusFollowDialogOpens();
   ReleaseHeldKeys();
   ForgetTestText();
 }
@@ -100,6 +104,8 @@ bool ShellRunConfigDialog(void (*runDialog)()) {
   runDialog();
   dialogRunning = false;
   ShellUpdatePolling();
+  // The lists may have changed: follow the focus by the new ones.
+  if (!shellStopped) FocusFollowRefresh();
   ShellShowTrayIcon();
   return true;
 }

@@ -32,6 +32,7 @@ enum class Field : uint8_t {
   DeltaRateAxis,
   DeltaValue,
   Memo,
+  Programs,
   BareSlot,  // files before version 5: the slot name alone, normal plane vk
 };
 
@@ -42,11 +43,12 @@ struct KeyRow {
 };
 
 // Rows 0 to kConfigKeyCount - 1 are the section's keys in file order; the 28
-// bare slot names of the old format follow. A small open-addressing table
+// bare slot names of the old format follow, then "programs", which a section
+// holds only when the list is not empty. A small open-addressing table
 // finds a row by its name, so a load costs the same for every key.
 class KeyTable {
  public:
-  static constexpr int kRowCount = kConfigKeyCount + kMappingIdCount;
+  static constexpr int kRowCount = kConfigKeyCount + kMappingIdCount + 1;
 
   KeyTable() {
     int n = 0;
@@ -68,6 +70,7 @@ class KeyTable {
     Add(n, u"deltaValue", Field::DeltaValue, 0);
     Add(n, u"memo", Field::Memo, 0);
     for (int m = 0; m < kMappingIdCount; ++m) Add(n, mappingIdNames[m], Field::BareSlot, m);
+    Add(n, u"programs", Field::Programs, 0);
     slots.fill(-1);
     for (int i = 0; i < kRowCount; ++i) {
       uint32_t h = Hash(rows[i].name) & kMask;
@@ -120,6 +123,10 @@ void StoreField(MapperConfig& config, const KeyRow& row, const char16_t* value, 
     CopyText(config.memo, kMemoCapacity, value);
     return;
   }
+  if (row.field == Field::Programs) {
+    CopyText(config.programs, kProgramsCapacity, value);
+    return;
+  }
   const int32_t n = ParseInt(value);
   const int m = row.index;
   switch (row.field) {
@@ -158,6 +165,7 @@ void StoreField(MapperConfig& config, const KeyRow& row, const char16_t* value, 
     case Field::DeltaRateAxis: config.deltaRateAxis = n; break;
     case Field::DeltaValue: config.deltaValue = n; break;
     case Field::Memo: break;
+    case Field::Programs: break;
   }
 }
 
@@ -180,6 +188,7 @@ void FormatField(const MapperConfig& config, const KeyRow& row, std::u16string& 
     case Field::DeltaRateAxis: AppendDecimal(out, config.deltaRateAxis); break;
     case Field::DeltaValue: AppendDecimal(out, config.deltaValue); break;
     case Field::Memo: out.assign(config.memo); break;
+    case Field::Programs: out.assign(config.programs); break;
     case Field::BareSlot: break;
   }
 }
@@ -196,6 +205,7 @@ constexpr int kFirstGapRow = kFirstSlotRow + 4 * kMappingIdCount;
 constexpr int kFirstDeltaRow = kFirstGapRow + kGapIdCount;
 constexpr int kMemoRow = kFirstDeltaRow + 4;
 static_assert(kMemoRow + 1 == kConfigKeyCount, "a section holds 125 keys");
+constexpr int kProgramsRow = kConfigKeyCount + kMappingIdCount;
 
 #define QV_LOAD_TRACE(ending) u"[IniLoad(void)] [&version](LPCTSTR section, LPCTSTR key, LPCTSTR value)" ending
 
@@ -305,6 +315,9 @@ void WriteContent(CIniIO& iniIO) {
     Trace(u"[IniSave(void)] for delta =>  End");
 
     WriteKey(iniIO, mapperConfig, kMemoRow, value);
+    // Only a configuration that lists programs has the key, so a file
+    // without any saves as it always did.
+    if (mapperConfig.programs[0] != 0) WriteKey(iniIO, mapperConfig, kProgramsRow, value);
   }
   TraceNumber(u"[IniSave(void)] for i => ", count, u" End");
 }

@@ -5,6 +5,7 @@
 #include "base/log.h"
 #include "base/shell_state.h"
 #include "config/config_file.h"
+#include "config/config_in_force.h"
 #include "config/file_notices.h"
 #include "config/ini_io.h"
 #include "config/mapper_config.h"
@@ -14,9 +15,20 @@
 
 void RebuildTip() {
   CopyText(szTip, kTipCapacity, szTitle);
-  if (const MapperConfig* active = ActiveMapperConfig()) {
+  if (const MapperConfig* inForce = InForceMapperConfig()) {
     AppendText(szTip, kTipCapacity, u" - ");
-    AppendText(szTip, kTipCapacity, active->name);
+    AppendText(szTip, kTipCapacity, inForce->name);
+  }
+  // Why: the program that brought the configuration into force, or the
+  // program in front that the keys cannot reach.
+  if (elevatedProgram[0] != 0) {
+    AppendText(szTip, kTipCapacity, u" (");
+    AppendText(szTip, kTipCapacity, elevatedProgram);
+    AppendText(szTip, kTipCapacity, u" runs elevated: no keys reach it)");
+  } else if (followedProgram[0] != 0 && InForceConfigIndex() == followedConfigIndex) {
+    AppendText(szTip, kTipCapacity, u" (");
+    AppendText(szTip, kTipCapacity, followedProgram);
+    AppendText(szTip, kTipCapacity, u")");
   }
 }
 
@@ -132,5 +144,6 @@ bool ConfigFileChanged() {
 }
 
 void RefreshMapperConfigsIfChanged() {
-  if (ConfigFileChanged()) RefreshMapperConfigs(false);
+  // The dialog works on the list itself and reloads it on its own terms.
+  if (hConfigDialog == nullptr && ConfigFileChanged()) RefreshMapperConfigs(false);
 }

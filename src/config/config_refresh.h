@@ -24,5 +24,5 @@ bool ConfigFileChanged();
 
 // Reloads the list (RefreshMapperConfigs(false)) when the file changed since
 // the program last read or wrote it, so what is shown next is what the file
-// holds.
+// holds. Nothing while the configuration dialog is open.
 void RefreshMapperConfigsIfChanged();

@@ -8,6 +8,7 @@ constexpr int kMappingIdCount = 28;  // MappingId 0..27
 constexpr int kGapIdCount = 4;       // gapId 0..3: X, Y, Z, R
 constexpr int kNameCapacity = 65;    // name: 64 units and the terminator
 constexpr int kMemoCapacity = 257;   // memo: 256 units and the terminator
+constexpr int kProgramsCapacity = 257;  // programs: 256 units and the terminator
 
 // Slot names, exactly four characters each, trailing spaces included; part of
 // the file format and of the trace text.
@@ -35,6 +36,8 @@ struct MapperConfig {
   int32_t deltaValueAxis;
   int32_t deltaRateAxis;
   int32_t deltaValue;
+  // The programs the configuration is for, ";"-separated; empty: none.
+  char16_t programs[kProgramsCapacity];
 };
 
 // A new configuration: all zero, swapKey -1, and the name given (cut to 64).

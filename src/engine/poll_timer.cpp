@@ -5,6 +5,7 @@
 
 #include "base/log.h"
 #include "base/shell_state.h"
+#include "config/config_in_force.h"
 #include "config/mapper_config.h"
 #include "engine/joy_devices.h"
 #include "engine/key_names.h"
@@ -35,6 +36,7 @@ std::u16string entryText;
 std::u16string releaseText;
 std::vector<int32_t> inForce;         // indices into mapperConfigList, or kNoConfiguration
 std::vector<uint8_t> participation;   // Participation bits per record, table order
+int32_t inForceIndex = -1;            // this tick's InForceConfigIndex()
 
 // What the tick last wrote into the Test box, and into which dialog's box;
 // a null dialog means the next text is written whatever it is.
@@ -95,10 +97,11 @@ int32_t CombineSwapState(int32_t swap, int32_t slot) {
 // swap key.
 bool HasSwapKey(const MapperConfig& config) { return config.swapKey >= 0 && config.swapKey < kMappingIdCount; }
 
-// The active configuration is in force, and outside the dialog every
-// always-valid one too.
+// The configuration in force (the user's choice, or the one that follows
+// the focused program) acts, and outside the dialog every always-valid one
+// too.
 bool IsInForce(size_t k, bool dialogOpen) {
-  const bool isActive = mapperConfigListIndex >= 0 && k == static_cast<size_t>(mapperConfigListIndex);
+  const bool isActive = inForceIndex >= 0 && k == static_cast<size_t>(inForceIndex);
   return isActive || (!dialogOpen && mapperConfigList[k].alwaysValid != 0);
 }
 
@@ -272,9 +275,11 @@ void Timer(WindowHandle, uint32_t, uintptr_t, uint32_t) { MappingTick(true); }
 void MappingTick(bool movesMouse) {
   tickText.clear();
   const bool dialogOpen = hConfigDialog != nullptr;
-  const MapperConfig* active = dialogOpen ? nullptr : ActiveMapperConfig();
+  inForceIndex = InForceConfigIndex();
+  const bool anyInForce = inForceIndex >= 0 && static_cast<size_t>(inForceIndex) < mapperConfigList.size();
+  const MapperConfig* active = dialogOpen || !anyInForce ? nullptr : &mapperConfigList[static_cast<size_t>(inForceIndex)];
 
-  // Only the active configuration's gaps are ever applied, and none while
+  // Only the gaps of the configuration in force are ever applied, and none while
   // the dialog is open.
   for (int32_t i = 0; i < joyDevicesInfo.count; ++i) {
     JoyDevice& device = joyDevicesInfo.devices[i];
@@ -326,6 +331,7 @@ void MappingTick(bool movesMouse) {
 
 bool MappingHasWork() {
   if (hConfigDialog != nullptr || HeldPressCount() > 0) return true;
+  inForceIndex = InForceConfigIndex();
   const size_t size = mapperConfigList.size();
   for (size_t k = 0; k < size; ++k) {
     if (!IsInForce(k, false)) continue;

@@ -1,5 +1,6 @@
 // The operation tables in use. Null until the entry point or a test sets them.
 #include "platform/files.h"
+#include "platform/focus.h"
 #include "platform/input.h"
 #include "platform/joystick.h"
 #include "platform/system.h"
@@ -10,3 +11,4 @@ const InputOps* inputOps = nullptr;
 const TrayOps* trayOps = nullptr;
 const FileOps* fileOps = nullptr;
 const SystemOps* systemOps = nullptr;
+const FocusOps* focusOps = nullptr;

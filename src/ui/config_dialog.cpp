@@ -37,6 +37,18 @@ const DeltaControl deltaControls[] = {
     {kDeltaValueListId, &MapperConfig::deltaValue},
 };
 
+// The free texts, each edited in its own box within its field's capacity.
+struct TextControl {
+  int editId;
+  char16_t (MapperConfig::*field)[kMemoCapacity];
+};
+
+static_assert(kProgramsCapacity == kMemoCapacity, "the text boxes share one capacity");
+const TextControl textControls[] = {
+    {kMemoEditId, &MapperConfig::memo},
+    {kProgramsEditId, &MapperConfig::programs},
+};
+
 bool IsListPosition(int index) { return index >= 0 && index < static_cast<int>(mapperConfigList.size()); }
 
 // The configuration list's item for a position of mapperConfigList (-1 for
@@ -101,8 +113,10 @@ void LoadSelection(WindowHandle dialog, int index) {
     controlOps->ListSetSelection(dialog, delta.listId, any ? DeltaItemOf(config.*delta.field) : 0);
     controlOps->Enable(dialog, delta.listId, any);
   }
-  controlOps->SetText(dialog, kMemoEditId, any ? config.memo : u"");
-  controlOps->Enable(dialog, kMemoEditId, any);
+  for (const TextControl& text : textControls) {
+    controlOps->SetText(dialog, text.editId, any ? config.*text.field : u"");
+    controlOps->Enable(dialog, text.editId, any);
+  }
   controlOps->Enable(dialog, kApplyButtonId, any);
 }
 
@@ -292,8 +306,10 @@ void Config_ResetControls(WindowHandle dialog) {
   controlOps->Enable(dialog, kDeltaFixedAxisBoxId, false);
   for (const DeltaControl& delta : deltaControls) controlOps->Enable(dialog, delta.listId, false);
 
-  controlOps->LimitText(dialog, kMemoEditId, kMemoCapacity - 1);
-  controlOps->Enable(dialog, kMemoEditId, false);
+  for (const TextControl& text : textControls) {
+    controlOps->LimitText(dialog, text.editId, kMemoCapacity - 1);
+    controlOps->Enable(dialog, text.editId, false);
+  }
   controlOps->Enable(dialog, kApplyButtonId, false);
 }
 
@@ -330,7 +346,7 @@ SaveResult Config_Apply(WindowHandle dialog) {
       int item = controlOps->ListGetSelection(dialog, delta.listId);
       working.*delta.field = item >= 0 ? item + 1 : 1;
     }
-    controlOps->GetText(dialog, kMemoEditId, working.memo, kMemoCapacity);
+    for (const TextControl& text : textControls) controlOps->GetText(dialog, text.editId, working.*text.field, kMemoCapacity);
 
     mapperConfigList[static_cast<size_t>(selected)] = working;
   }

@@ -23,6 +23,7 @@ constexpr int kDeltaValueAxisListId = 1126;
 constexpr int kDeltaRateAxisListId = 1130;
 constexpr int kDeltaValueListId = 1132;
 constexpr int kMemoEditId = 1049;
+constexpr int kProgramsEditId = 1134;  // the programs the configuration follows
 constexpr int kTestEditId = 1051;
 constexpr int kApplyButtonId = 1052;
 

@@ -54,6 +54,7 @@ MapperConfig FixtureConfig() {
 void ExpectSameConfig(const MapperConfig& a, const MapperConfig& b, const std::string& what) {
   EXPECT_EQ(std::u16string(a.name), std::u16string(b.name)) << what;
   EXPECT_EQ(std::u16string(a.memo), std::u16string(b.memo)) << what;
+  EXPECT_EQ(std::u16string(a.programs), std::u16string(b.programs)) << what;
   EXPECT_EQ(a.joypadId, b.joypadId) << what;
   for (int m = 0; m < kMappingIdCount; ++m) {
     EXPECT_EQ(a.normalPlane[m].vk, b.normalPlane[m].vk) << what << " slot " << m;
@@ -88,6 +89,30 @@ TEST_F(ConfigFileTest, SaveWritesTheFileByteForByte) {
   mapperConfigListIndex = -1;
   IniSave();
   EXPECT_EQ(fakeFiles.Bytes(kIniPath), "version=11\r\nselected=-1\r\n");
+}
+
+// "programs" follows "memo" in the sections that list programs, escaped like
+// every value, and the sections without a list stay as they were.
+TEST_F(ConfigFileTest, AFileWithProgramsRoundTripsByteForByte) {
+  const std::string fixture = FixtureBytes();
+  const std::string header = "version=11\r\nselected=0\r\n";
+  ASSERT_EQ(fixture.compare(0, header.size(), header), 0);
+  const std::string section = fixture.substr(header.size());
+  const std::string listed = section + "programs=game.exe; retro\\-arch \\(1\\)\\\\x;\\r\\n\u00e9*\r\n";
+  const std::string file = header + listed + section + listed;
+  Load(file);
+  ASSERT_EQ(mapperConfigList.size(), 3u);
+  EXPECT_EQ(Utf8(mapperConfigList[0].programs), "game.exe; retro=arch [1]\\x;\r\n\u00e9*");
+  EXPECT_EQ(mapperConfigList[1].programs[0], 0);
+  IniSave();
+  EXPECT_EQ(fakeFiles.Bytes(kIniPath), file);
+
+  // Every version reads the key.
+  Load("version=7\r\n[Old]\r\nprograms=vlc\r\n[Older]\r\nX-  =65\r\n");
+  ASSERT_EQ(mapperConfigList.size(), 2u);
+  EXPECT_EQ(Utf8(mapperConfigList[0].programs), "vlc");
+  Load("[None]\r\nprograms=vlc\r\n");
+  EXPECT_EQ(Utf8(mapperConfigList[0].programs), "vlc");
 }
 
 TEST_F(ConfigFileTest, LoadReadsTheFixture) {
@@ -259,11 +284,12 @@ TEST_F(ConfigFileTest, LongNamesAndMemosAreCut) {
   // 63 units, then a character outside the BMP that would straddle the cut.
   const std::string name63pair = std::string(63, 'p') + "\xF0\x9F\x8E\xAE";
   const std::string memo300(300, 'm');
-  Load("version=11\r\n[" + name70 + "]\r\nmemo=" + memo300 + "\r\n[" + name63pair + "]\r\njoypadId=3\r\n[" +
+  Load("version=11\r\n[" + name70 + "]\r\nmemo=" + memo300 + "\r\nprograms=" + memo300 + "\r\n[" + name63pair + "]\r\njoypadId=3\r\n[" +
        std::string(5000, 'x') + "]\r\njoypadId=4\r\n");
   ASSERT_EQ(mapperConfigList.size(), 2u);
   EXPECT_EQ(std::u16string(mapperConfigList[0].name), std::u16string(64, u'n'));
   EXPECT_EQ(std::u16string(mapperConfigList[0].memo), std::u16string(256, u'm'));
+  EXPECT_EQ(std::u16string(mapperConfigList[0].programs), std::u16string(256, u'm'));
   EXPECT_EQ(std::u16string(mapperConfigList[1].name), std::u16string(63, u'p'));
   // The keys of the section too long to read reach no other record.
   EXPECT_EQ(mapperConfigList[1].joypadId, 3);

@@ -28,52 +28,19 @@
 #include "recording_uinput.h"
 #include "support/program_model.h"
 #include "support/temp_dir.h"
+#include "program_run.h"
 #include "x_client.h"
 
 namespace {
 
 std::string ConfigFile() { return "version=11\r\nselected=0\r\n" + Section("Racing", 0, 'A'); }
 
-// Runs QuorvaneMain on a thread of its own, as the program's main would.
-class ProgramRun {
- public:
-  explicit ProgramRun(std::vector<std::string> args) : args_(std::move(args)) {
-    thread_ = std::thread([this] {
-      std::vector<char*> argv;
-      for (std::string& a : args_) argv.push_back(&a[0]);
-      argv.push_back(nullptr);
-      code_ = QuorvaneMain(static_cast<int>(args_.size()), argv.data());
-      done_ = true;
-    });
-  }
-  ~ProgramRun() {
-    if (thread_.joinable()) {
-      if (!done_) kill(getpid(), SIGTERM);
-      thread_.join();
-    }
-  }
-  bool Done() const { return done_; }
-  // Sends a signal to the process, as `kill` from a shell does, and waits.
-  int Terminate(int signal = SIGTERM) {
-    kill(getpid(), signal);
-    thread_.join();
-    return code_;
-  }
-
- private:
-  std::vector<std::string> args_;
-  std::thread thread_;
-  volatile bool done_ = false;
-  int code_ = -1;
-};
-
 class HeadlessProgramTest : public ::testing::Test {
  protected:
   void SetUp() override {
     std::string why;
     ASSERT_TRUE(client.Ready(why)) << why;
-    ASSERT_EQ(SDL_InitSubSystem(SDL_INIT_JOYSTICK), 0) << SDL_GetError();
-    joystick = SDL_JoystickOpen(SDL_JoystickAttachVirtual(SDL_JOYSTICK_TYPE_ARCADE_STICK, 2, 4, 0));
+    joystick = AttachVirtualPad();
     ASSERT_NE(joystick, nullptr) << SDL_GetError();
     ini = dir.path() / "pad.ini";
     log = dir.path() / "pad.ini.log";
@@ -81,10 +48,7 @@ class HeadlessProgramTest : public ::testing::Test {
     WriteFileBytes(log, "");
   }
   void TearDown() override {
-    if (joystick != nullptr) SDL_JoystickClose(joystick);
-    while (SDL_NumJoysticks() > 0) SDL_JoystickDetachVirtual(0);
-    SDL_QuitSubSystem(SDL_INIT_JOYSTICK);
-    SDL_Quit();
+    DetachVirtualPads(joystick);
     uinputCalls = &realUinputCalls;
   }
   std::vector<std::string> Args() { return {"quorvane", "--no-tray", "--output=xtest", "--config", ini.string()}; }

@@ -1,5 +1,7 @@
 #include "x_driver.h"
 
+#include <X11/Xlib.h>
+
 #include <signal.h>
 #include <spawn.h>
 #include <sys/wait.h>
@@ -113,8 +115,7 @@ std::vector<unsigned long> MappedTopLevelsOfClass(const std::string& instance) {
   while (std::getline(in, line)) {
     if (line.find(marker) == std::string::npos) continue;
     const unsigned long id = std::stoul(line.substr(line.find("0x")), nullptr, 16);
-    if (Capture("xwininfo -id " + std::to_string(id) + " 2>/dev/null").find("IsViewable") != std::string::npos)
-      ids.push_back(id);
+    if (WindowViewable(id)) ids.push_back(id);
   }
   return ids;
 }
@@ -134,3 +135,22 @@ void PressKeyTimes(const std::string& key, int times) {
 void TypeText(const std::string& text) { RunCommand("xdotool type --delay 20 '" + text + "'"); }
 
 void Focus(unsigned long window) { RunCommand("xdotool windowfocus --sync " + std::to_string(window) + " 2>/dev/null"); }
+
+bool WindowViewable(unsigned long window) {
+  return Capture("xwininfo -id " + std::to_string(window) + " 2>/dev/null").find("IsViewable") != std::string::npos;
+}
+
+bool RequestClose(unsigned long window) {
+  Display* display = XOpenDisplay(nullptr);
+  if (display == nullptr) return false;
+  XEvent event = {};
+  event.xclient.type = ClientMessage;
+  event.xclient.window = window;
+  event.xclient.message_type = XInternAtom(display, "WM_PROTOCOLS", False);
+  event.xclient.format = 32;
+  event.xclient.data.l[0] = static_cast<long>(XInternAtom(display, "WM_DELETE_WINDOW", False));
+  event.xclient.data.l[1] = CurrentTime;
+  const bool sent = XSendEvent(display, window, False, NoEventMask, &event) != 0;
+  XCloseDisplay(display);
+  return sent;
+}

@@ -52,3 +52,8 @@ void PressKeyTimes(const std::string& key, int times);
 void TypeText(const std::string& text);
 // Gives the keyboard focus to `window`.
 void Focus(unsigned long window);
+// Asks `window` to close as a window manager's close box does
+// (WM_DELETE_WINDOW); true when the request was sent.
+bool RequestClose(unsigned long window);
+// The window is mapped and viewable.
+bool WindowViewable(unsigned long window);

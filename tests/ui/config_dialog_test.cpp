@@ -20,7 +20,7 @@ MapperConfig Named(const char16_t* name) { return NewMapperConfig(name); }
 int KeyRow(int32_t vk) { return FindKeyName(vk); }
 
 // Every control whose enabled state follows whether a configuration is selected.
-const int kEditingControls[] = {1003, 1057, 1058, 1055, 1085, 1086, 1125, 1126, 1130, 1132, 1049, 1052};
+const int kEditingControls[] = {1003, 1057, 1058, 1055, 1085, 1086, 1125, 1126, 1130, 1132, 1049, 1134, 1052};
 
 TEST_F(ConfigDialogTest, StartFillsTheListsAndLoadsTheActiveConfiguration) {
   MapperConfig beta = Named(u"Beta");
@@ -56,6 +56,7 @@ TEST_F(ConfigDialogTest, StartFillsTheListsAndLoadsTheActiveConfiguration) {
   ASSERT_EQ(Control(1008).items.size(), static_cast<size_t>(kKeyNameCount));
   EXPECT_EQ(Control(1008).items[5], KeyNameTable[5].name);
   EXPECT_EQ(Control(1049).textLimit, 256);
+  EXPECT_EQ(Control(1134).textLimit, 256);
 
   EXPECT_EQ(Check(1085), 1);
   EXPECT_EQ(Check(1086), 0);
@@ -145,6 +146,7 @@ TEST_F(ConfigDialogTest, ApplyStoresEveryField) {
   ASSERT_TRUE(FakeChoose(dialog, 1130, 49));
   ASSERT_TRUE(FakeChoose(dialog, 1132, 99));
   ASSERT_TRUE(FakeType(dialog, 1049, u"line one\r\nline two"));
+  ASSERT_TRUE(FakeType(dialog, 1134, u"game.exe; retro=arch"));
   ASSERT_TRUE(FakeClick(dialog, 1052));
 
   const MapperConfig& beta = mapperConfigList[1];
@@ -162,6 +164,7 @@ TEST_F(ConfigDialogTest, ApplyStoresEveryField) {
   EXPECT_EQ(beta.deltaRateAxis, 50);
   EXPECT_EQ(beta.deltaValue, 100);
   EXPECT_TRUE(TextEquals(beta.memo, u"line one\r\nline two"));
+  EXPECT_TRUE(TextEquals(beta.programs, u"game.exe; retro=arch"));
 
   EXPECT_EQ(Value("Beta", "joypadId"), "2");
   EXPECT_EQ(Value("Beta", "extendedKey"), "1");
@@ -174,7 +177,9 @@ TEST_F(ConfigDialogTest, ApplyStoresEveryField) {
   EXPECT_EQ(Value("Beta", "deltaFixedAxis"), "1");
   EXPECT_EQ(Value("Beta", "deltaRateAxis"), "50");
   EXPECT_EQ(Value("Beta", "deltaValue"), "100");
+  EXPECT_EQ(Value("Beta", "programs"), "game.exe; retro\\-arch");
   EXPECT_EQ(Value("Alpha", "joypadId"), "0");  // the other configuration is untouched
+  EXPECT_EQ(Value("Alpha", "programs"), "<none>");  // and has no list, so no key
   EXPECT_EQ(MessageTexts(), std::vector<std::u16string>{u"Apply finished."});
   EXPECT_EQ(fakeControls.messageBoxes[0].caption, u"Quorvane");
   EXPECT_EQ(fakeControls.messageBoxes[0].type, kMbOk);
@@ -230,11 +235,13 @@ TEST_F(ConfigDialogTest, ChoosingAnotherConfigurationDropsUnappliedEdits) {
   Open();
   ASSERT_TRUE(FakeChoose(dialog, 1008, KeyRow(37)));
   ASSERT_TRUE(FakeType(dialog, 1049, u"unapplied"));
+  ASSERT_TRUE(FakeType(dialog, 1134, u"unapplied.exe"));
   ASSERT_TRUE(FakeChoose(dialog, 1000, 2));
   EXPECT_EQ(mapperConfigListIndex, 1);
   EXPECT_EQ(Value("", "selected"), "1");
   EXPECT_TRUE(TextEquals(workingMapperConfig.name, u"Beta"));
   EXPECT_EQ(Control(1049).text, u"");
+  EXPECT_EQ(Control(1134).text, u"");
   ASSERT_TRUE(FakeChoose(dialog, 1000, 1));
   EXPECT_EQ(Selection(1008), 0);
   EXPECT_EQ(mapperConfigList[0].normalPlane[0].vk, 0);

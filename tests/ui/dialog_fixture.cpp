@@ -40,6 +40,8 @@ std::vector<FakeControlTemplate> ConfigDialogControls() {
     c.push_back({id, K::List, u"", false});
     c.push_back({id + 1, K::CheckBox, u"Ex", false});
   }
+  c.push_back({1133, K::Static, u"Programs"});
+  c.push_back({1134, K::Edit, u""});
   c.push_back({1096, K::GroupBox, u"Threshold Gap (%)"});
   const char16_t* gapLabels[kGapIdCount] = {u"X", u"Y", u"Z", u"R"};
   for (int g = 0; g < kGapIdCount; ++g) {

@@ -20,29 +20,6 @@ namespace {
 
 constexpr int kMessageTextId = 0xFFFF;  // the text of a message box
 
-// As WaitFor, but asks less often, leaving the program's thread to itself
-// between the questions.
-template <typename F>
-bool WaitForQuietly(F found, DWORD bound = kWaitMs) {
-  for (DWORD waited = 0; waited < bound; waited += 250) {
-    Sleep(250);
-    if (found()) return true;
-  }
-  return false;
-}
-
-std::wstring TextOf(HWND window) {
-  wchar_t text[512] = {};
-  SendBounded(window, WM_GETTEXT, 512, reinterpret_cast<LPARAM>(text));
-  return text;
-}
-
-std::string Utf8(const std::wstring& text) {
-  std::string out;
-  for (wchar_t c : text) out += c < 0x80 ? static_cast<char>(c) : '?';
-  return out;
-}
-
 class DialogEndToEnd : public ProgramTest {
  protected:
   void SetUp() override {
@@ -137,18 +114,8 @@ TEST_F(DialogEndToEnd, AddEditApplyRenameAndDelete) {
   SetForegroundWindow(dialog);
   ASSERT_TRUE(WaitFor([&] { return GetForegroundWindow() == dialog; }));
   // Keys without an effect in the dialog: a held key shows in angle brackets.
-  // Under Wine the first key after the dialog came to the foreground can be
-  // lost on the way, so a key not seen is pressed again, a few times at most.
   for (BYTE vk : {BYTE(VK_LSHIFT), BYTE(VK_F13)}) {
-    const std::wstring held = vk == VK_LSHIFT ? L"\r\n<LT SHFT>" : L"\r\n<F13>";
-    bool seen = false;
-    for (int attempt = 0; attempt < 3 && !seen; ++attempt) {
-      KeyEvent(vk);
-      seen = WaitForQuietly([&] { return TextOf(test) == held; }, 5000);
-      if (!seen) KeyEvent(vk, KEYEVENTF_KEYUP);
-    }
-    EXPECT_TRUE(seen) << Utf8(TextOf(test));
-    KeyEvent(vk, KEYEVENTF_KEYUP);
+    EXPECT_TRUE(HeldKeyShows(test, vk, vk == VK_LSHIFT ? L"\r\n<LT SHFT>" : L"\r\n<F13>")) << Utf8(TextOf(test));
     EXPECT_TRUE(WaitForQuietly([&] { return TextOf(test) == L"\r\n"; })) << Utf8(TextOf(test));
   }
   // Opening the dialog, and its ticks, leave the file's content as it was.

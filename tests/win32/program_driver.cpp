@@ -6,44 +6,11 @@
 #error "QV_EXE_PATH names the quorvane.exe under test"
 #endif
 
-namespace {
-
-// The exe's path as the build gives it; a Unix path is reached through Z:.
 std::filesystem::path ExePath() {
+  // A Unix path, as the build gives it, is reached through Z:.
   std::string path = QV_EXE_PATH;
   if (!path.empty() && path[0] == '/') path = "Z:" + path;
   return std::filesystem::path(path);
-}
-
-struct WindowQuery {
-  DWORD pid;
-  const wchar_t* className;
-  const wchar_t* title;
-  HWND found;
-};
-
-BOOL CALLBACK MatchWindow(HWND window, LPARAM lParam) {
-  auto* query = reinterpret_cast<WindowQuery*>(lParam);
-  DWORD pid = 0;
-  GetWindowThreadProcessId(window, &pid);
-  wchar_t name[64] = {};
-  GetClassNameW(window, name, 64);
-  if (pid != query->pid || wcscmp(name, query->className) != 0) return TRUE;
-  if (query->title != nullptr) {
-    wchar_t title[64] = {};
-    GetWindowTextW(window, title, 64);
-    if (wcscmp(title, query->title) != 0 || !IsWindowVisible(window)) return TRUE;
-  }
-  query->found = window;
-  return FALSE;
-}
-
-}  // namespace
-
-HWND FindProgramWindow(DWORD pid, const wchar_t* className, const wchar_t* title) {
-  WindowQuery query{pid, className, title, nullptr};
-  EnumWindows(MatchWindow, reinterpret_cast<LPARAM>(&query));
-  return query.found;
 }
 
 LRESULT SendBounded(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
@@ -52,8 +19,31 @@ LRESULT SendBounded(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
   return static_cast<LRESULT>(result);
 }
 
+std::wstring TextOf(HWND window) {
+  wchar_t text[512] = {};
+  SendBounded(window, WM_GETTEXT, 512, reinterpret_cast<LPARAM>(text));
+  return text;
+}
+
+std::string Utf8(const std::wstring& text) {
+  std::string out;
+  for (wchar_t c : text) out += c < 0x80 ? static_cast<char>(c) : '?';
+  return out;
+}
+
 void KeyEvent(BYTE vk, DWORD flags) {
   keybd_event(vk, static_cast<BYTE>(MapVirtualKeyW(vk, MAPVK_VK_TO_VSC)), flags, 0);
+}
+
+bool HeldKeyShows(HWND test, BYTE vk, const std::wstring& shown) {
+  bool seen = false;
+  for (int attempt = 0; attempt < 3 && !seen; ++attempt) {
+    KeyEvent(vk);
+    seen = WaitForQuietly([&] { return TextOf(test) == shown; }, 5000);
+    if (!seen) KeyEvent(vk, KEYEVENTF_KEYUP);
+  }
+  if (seen) KeyEvent(vk, KEYEVENTF_KEYUP);
+  return seen;
 }
 
 void ProgramTest::SetUp() {

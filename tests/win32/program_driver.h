@@ -9,10 +9,14 @@
 #include <filesystem>
 #include <string>
 
+#include "program_windows.h"
 #include "support/temp_dir.h"
 
 constexpr UINT kTrayCallback = WM_APP + 1;
 constexpr DWORD kWaitMs = 30000;  // an upper bound for every wait, not a timing check
+
+// The quorvane.exe of the build.
+std::filesystem::path ExePath();
 
 // Polls `found` until it gives a non-null (true) result or the bound runs out.
 template <typename F>
@@ -25,13 +29,25 @@ auto WaitFor(F found) -> decltype(found()) {
   return found();
 }
 
-// A visible top-level window of the process `pid`, by class and, when
-// given, caption; without a caption any window of that class counts.
-HWND FindProgramWindow(DWORD pid, const wchar_t* className, const wchar_t* title = nullptr);
+// As WaitFor, but asks less often, leaving the program's thread to itself
+// between the questions.
+template <typename F>
+bool WaitForQuietly(F found, DWORD bound = kWaitMs) {
+  for (DWORD waited = 0; waited < bound; waited += 250) {
+    Sleep(250);
+    if (found()) return true;
+  }
+  return false;
+}
 
 // SendMessageW with a bound, so a hung program fails the test instead of
 // hanging it.
 LRESULT SendBounded(HWND window, UINT message, WPARAM wParam, LPARAM lParam);
+
+// A window's text, asked across processes (at most 511 characters).
+std::wstring TextOf(HWND window);
+// The text with every character outside ASCII as "?", for messages.
+std::string Utf8(const std::wstring& text);
 
 // Waits until the window's thread has handled everything sent before.
 inline void Sync(HWND window) { SendBounded(window, WM_NULL, 0, 0); }
@@ -42,6 +58,12 @@ inline void TapKey(BYTE vk) {
   KeyEvent(vk);
   KeyEvent(vk, KEYEVENTF_KEYUP);
 }
+
+// Holds `vk` down until the configuration dialog's Test box `test` shows
+// `shown`, then lets it go; false when it never did. Under Wine the first
+// key after the dialog came to the foreground can be lost on the way, so a
+// key not seen is pressed again, a few times at most.
+bool HeldKeyShows(HWND test, BYTE vk, const std::wstring& shown);
 
 // A test that runs quorvane.exe from a temporary folder, where the test
 // puts the configuration file and the log beside it first.

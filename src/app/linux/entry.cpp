@@ -25,16 +25,25 @@ namespace {
 struct Options {
   bool noTray = false;
   bool help = false;
+  bool version = false;
   LinuxPlatformOptions platform;
 };
 
+// The build gives the version the About box shows.
+#ifndef QV_VERSION
+#define QV_VERSION "unknown"
+#endif
+
 const char usage[] =
     "usage: quorvane [--no-tray] [--output=uinput|xtest] [--config FILE]\n"
+    "       quorvane --version | --help\n"
     "  --no-tray          run the configurations of the file without a tray icon,\n"
     "                     until SIGINT, SIGTERM or SIGHUP\n"
     "  --output=uinput    send keys and mouse input through /dev/uinput only\n"
     "  --output=xtest     send keys and mouse input through XTest on $DISPLAY only\n"
-    "  --config FILE      use FILE as the configuration file (log: FILE.log)\n";
+    "  --config FILE      use FILE as the configuration file (log: FILE.log)\n"
+    "  --version          print the version and stop\n"
+    "  --help             print this text and stop\n";
 
 bool ParseOptions(int argc, char** argv, Options& options, std::string& error) {
   for (int i = 1; i < argc; ++i) {
@@ -43,6 +52,8 @@ bool ParseOptions(int argc, char** argv, Options& options, std::string& error) {
       options.noTray = true;
     } else if (arg == "--help" || arg == "-h") {
       options.help = true;
+    } else if (arg == "--version") {
+      options.version = true;
     } else if (arg == "--output=uinput") {
       options.platform.output = OutputKind::Uinput;
     } else if (arg == "--output=xtest") {
@@ -91,6 +102,10 @@ int QuorvaneMain(int argc, char** argv) {
   }
   if (options.help) {
     std::fputs(usage, stdout);
+    return 0;
+  }
+  if (options.version) {
+    std::printf("quorvane %s\n", QV_VERSION);
     return 0;
   }
 #ifndef QV_HAVE_TRAY_SHELL

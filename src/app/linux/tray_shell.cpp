@@ -2,13 +2,13 @@
 // timers and joystick events, the tray icon (or its stand-in window) opens
 // the configuration dialog on a left click and the tray menu on a right
 // click, and the shared start and stop sequences run around the loop.
+// While a dialog or the About box is open, or the menu is, clicks on the
+// icon and the host's requests do nothing; a close request on the stand-in
+// is the menu's Exit.
 #include "app/linux/tray_shell.h"
 
-#include <QAction>
 #include <QApplication>
-#include <QCursor>
 #include <QFont>
-#include <QMenu>
 #include <QSocketNotifier>
 #include <QTimer>
 
@@ -33,39 +33,24 @@ namespace {
 
 void ShowTestText(WindowHandle dialog, const char16_t* text) { QtControlOps()->SetText(dialog, kTestEditId, text); }
 
-// Right click: the menu of the menu model at the cursor; returns the chosen
-// command, 0 when the menu was dismissed.
-uint32_t RunMenu(const std::vector<TrayMenuItem>& items) {
-  QMenu menu;
-  for (const TrayMenuItem& item : items) {
-    if (item.kind == TrayMenuItemKind::Separator) {
-      menu.addSeparator()->setData(item.id);
-      continue;
-    }
-    QAction* action = menu.addAction(ToQString(item.text));
-    action->setData(item.id);
-    // Only the active configuration carries a mark, as in the Windows menu;
-    // a checkable item would show an empty box on every other one.
-    if (item.kind == TrayMenuItemKind::Configuration && item.checked) {
-      action->setCheckable(true);
-      action->setChecked(true);
-    }
-  }
-  QAction* chosen = menu.exec(QCursor::pos());
-  return chosen != nullptr ? chosen->data().toUInt() : 0;
-}
-
 class Shell;
 Shell* runningShell = nullptr;
 void RunConfigDialogPolled();
 
 class Shell : public QObject {
  public:
-  explicit Shell(QtTray& tray) {
+  explicit Shell(QtTray& tray) : tray(tray) {
     runningShell = this;
-    connect(&tray, &QtTray::LeftClicked, this, [] { ShellRunConfigDialog(RunConfigDialogPolled); },
+    connect(&tray, &QtTray::LeftClicked, this, [this] { OpenConfigDialog(); }, Qt::QueuedConnection);
+    connect(&tray, &QtTray::MenuWanted, this, [this](QPoint where) { PopUpMenu(where); }, Qt::QueuedConnection);
+    // The menu is filled before it shows, and whenever the configurations
+    // or the active one may have changed, so a host that reads the exported
+    // menu without opening it reads the current one.
+    connect(&tray, &QtTray::MenuAboutToShow, this, [this] { FillMenu(); });
+    connect(&tray, &QtTray::Updated, this, [this] { FillMenu(); }, Qt::QueuedConnection);
+    connect(&tray, &QtTray::MenuChosen, this, [this](uint32_t command) { RunMenuCommand(command); },
             Qt::QueuedConnection);
-    connect(&tray, &QtTray::RightClicked, this, [this] { RunTrayMenu(); }, Qt::QueuedConnection);
+    connect(&tray, &QtTray::CloseRequested, this, [this] { Exit(); }, Qt::QueuedConnection);
     work.setSingleShot(true);
     work.setTimerType(Qt::PreciseTimer);
     connect(&work, &QTimer::timeout, this, [this] { Work(); });
@@ -75,7 +60,7 @@ class Shell : public QObject {
     if (InstanceRequestFd() >= 0) {
       auto* requests = new QSocketNotifier(InstanceRequestFd(), QSocketNotifier::Read, this);
       connect(requests, &QSocketNotifier::activated, this, [this] {
-        if (TakeInstanceRequest() && !exiting) ShellRunConfigDialog(RunConfigDialog);
+        if (TakeInstanceRequest()) OpenConfigDialog();
       });
     }
   }
@@ -109,21 +94,59 @@ class Shell : public QObject {
     }
     if (PumpLinuxEvents()) ShellJoyDevicesChanged();
     RunDueTimers();
+    WatchFocusEvents();
     if (!exiting) work.start(MillisecondsToNextWork());
   }
 
-  void RunTrayMenu() {
+  // While the focus is followed, a change of the window in front wakes the
+  // loop at once rather than at the next timer.
+  void WatchFocusEvents() {
+    const int fd = FocusEventFd();
+    if (fd == focusFd) return;
+    delete focusEvents;
+    focusEvents = nullptr;
+    focusFd = fd;
+    if (fd < 0) return;
+    focusEvents = new QSocketNotifier(fd, QSocketNotifier::Read, this);
+    connect(focusEvents, &QSocketNotifier::activated, this, [this] { Work(); });
+  }
+
+  bool Busy() const { return exiting || boxOpen || tray.MenuShown(); }
+
+  void OpenConfigDialog() {
+    if (Busy()) return;
+    boxOpen = true;
+    ShellRunConfigDialog(RunConfigDialogPolled);
+    boxOpen = false;
+  }
+
+  void FillMenu() {
     std::vector<TrayMenuItem> items;
     BuildTrayMenu(items);
-    const size_t configCount = mapperConfigList.size();
-    const TrayMenuFollowUp followUp = ApplyTrayMenuCommand(RunMenu(items), configCount);
+    menuConfigCount = mapperConfigList.size();
+    tray.SetMenuItems(items);
+  }
+
+  void PopUpMenu(QPoint where) {
+    if (Busy()) return;
+    FillMenu();
+    tray.PopUpMenu(where);
+  }
+
+  // The command of the menu that was filled last: the configurations it
+  // lists are those of menuConfigCount.
+  void RunMenuCommand(uint32_t command) {
+    if (exiting || boxOpen) return;
+    const TrayMenuFollowUp followUp = ApplyTrayMenuCommand(command, menuConfigCount);
     Rearm();
     switch (followUp) {
       case TrayMenuFollowUp::OpenConfigDialog:
-        ShellRunConfigDialog(RunConfigDialogPolled);
+        OpenConfigDialog();
         break;
       case TrayMenuFollowUp::About:
+        boxOpen = true;
         RunAboutBox(nullptr);
+        boxOpen = false;
         break;
       case TrayMenuFollowUp::Exit:
         Exit();
@@ -133,9 +156,14 @@ class Shell : public QObject {
     }
   }
 
+  QtTray& tray;
   QTimer work;
   QSocketNotifier* stop = nullptr;
+  QSocketNotifier* focusEvents = nullptr;
+  int focusFd = -1;
   bool exiting = false;
+  bool boxOpen = false;
+  size_t menuConfigCount = 0;
 };
 
 // The dialog's Test box is written from its first tick on; after the dialog

@@ -31,7 +31,7 @@ ATOM RegisterMainWindowClass(HINSTANCE instance) {
   wcex.hbrBackground = reinterpret_cast<HBRUSH>(COLOR_WINDOW + 1);
   wcex.lpszMenuName = MAKEINTRESOURCEW(IDC_QUORVANE);
   wcex.lpszClassName = Wide(szWindowClass);
-  wcex.hIconSm = LoadIconW(instance, MAKEINTRESOURCEW(IDI_SMALL));
+  wcex.hIconSm = LoadSmallIcon(instance, IDI_SMALL);
   return RegisterClassExW(&wcex);
 }
 
@@ -66,7 +66,7 @@ int APIENTRY wWinMain(HINSTANCE instance, HINSTANCE, LPWSTR, int) {
                                 CW_USEDEFAULT, 0, nullptr, nullptr, instance, nullptr);
   if (window == nullptr) return 0;
 
-  SetTrayIconWindow(window, LoadIconW(instance, MAKEINTRESOURCEW(IDI_SMALL)));
+  SetTrayIconWindow(window, LoadSmallIcon(instance, IDI_SMALL));
   // Retried on a timer while there is no taskbar yet.
   ShellShowTrayIcon();
 

@@ -6,6 +6,7 @@
 
 #include "app/shell_lifecycle.h"
 #include "app/tray_icon.h"
+#include "app/win32/elevation.h"
 #include "app/win32/single_instance.h"
 #include "base/shell_state.h"
 #include "platform/tray.h"
@@ -52,6 +53,8 @@ LRESULT CALLBACK WndProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam
   switch (message) {
     case WM_CREATE:
       ShellCreate();
+      // After the log has started, so a refusal is traced.
+      LetTaskbarCreatedThrough(window, TaskbarCreatedMessage());
       return 0;
     // Stopping: the window is destroyed (Exit, or a close request from
     // outside, possibly while the dialog is open), or the session ends and

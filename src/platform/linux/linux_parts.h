@@ -6,6 +6,7 @@
 #include <string>
 
 #include "platform/files.h"
+#include "platform/focus.h"
 #include "platform/input.h"
 #include "platform/joystick.h"
 #include "platform/system.h"
@@ -170,6 +171,15 @@ void XTestMouseMove(int32_t dx, int32_t dy);
 void XTestMouseButton(uint8_t button, bool down);
 // GetKeyboardState from the X server's key map; false without a display.
 bool XServerKeyboardState(uint8_t keys[256]);
+
+// --- x_focus.cpp: the window in front, from _NET_ACTIVE_WINDOW -------------
+// Opens a connection of its own when started; without a window manager
+// that sets _NET_ACTIVE_WINDOW it says so once on standard error.
+const FocusOps* XFocusOps();
+// Takes the connection's pending events; reports a new window in front.
+void PumpXFocus();
+// The connection's descriptor while the focus is followed, else -1.
+int XFocusFd();
 
 // --- linux_input.cpp: the input table over the chosen output ----------------
 const InputOps* LinuxInputOps(bool uinput);

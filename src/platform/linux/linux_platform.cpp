@@ -142,6 +142,7 @@ bool StartLinuxPlatform(const LinuxPlatformOptions& options, std::string& messag
   joystickOps = SdlJoystickOps();
   inputOps = LinuxInputOps(outputInUse == OutputKind::Uinput);
   trayOps = &noTrayOps;
+  focusOps = XFocusOps();
   started = true;
   return true;
 }
@@ -149,6 +150,10 @@ bool StartLinuxPlatform(const LinuxPlatformOptions& options, std::string& messag
 void StopLinuxPlatform() {
   if (!started) return;
   started = false;
+  if (focusOps == XFocusOps()) {
+    focusOps->Stop();
+    focusOps = nullptr;
+  }
   ResetTimers();
   CloseUinput();
   CloseXDisplay();
@@ -163,6 +168,7 @@ const std::string& LinuxLogPath() { return paths.log; }
 
 bool PumpLinuxEvents() {
   PumpXEvents();
+  PumpXFocus();
   int64_t now = MonotonicMs();
   if (UpdateSdlJoysticks()) NoteChange(joystickChanges, now);
   // SDL reports the devices present at start as added too; a burst that
@@ -181,5 +187,7 @@ int MillisecondsToNextWork() {
   if (settle >= 0 && settle < wait) wait = settle;
   return static_cast<int>(wait);
 }
+
+int FocusEventFd() { return XFocusFd(); }
 
 void SetTestTextSink(TestTextSink sink) { SetLinuxTestTextSink(sink); }

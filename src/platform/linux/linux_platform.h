@@ -69,6 +69,11 @@ const std::string& LinuxLogPath();
 bool PumpLinuxEvents();
 constexpr int64_t kJoystickChangeSettleMs = 100;
 
+// The descriptor that becomes readable when the window in front changes,
+// while the focus is followed; -1 otherwise. WaitForWork wakes on it; a
+// loop that waits elsewhere watches it and then calls PumpLinuxEvents.
+int FocusEventFd();
+
 // Calls the thread timers that are due (SystemOps::SetTimer; each keeps its
 // period, 1 ms at least).
 void RunDueTimers();

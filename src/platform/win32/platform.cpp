@@ -7,4 +7,5 @@ void UseWin32Platform() {
   trayOps = Win32TrayOps();
   fileOps = Win32FileOps();
   systemOps = Win32SystemOps();
+  focusOps = Win32FocusOps();
 }

@@ -23,20 +23,47 @@ LocalTime Win32GetLocalTime() {
   return LocalTime{st.wYear, st.wMonth, st.wDayOfWeek, st.wDay, st.wHour, st.wMinute, st.wSecond, st.wMilliseconds};
 }
 
-// SetTimer wants a __stdcall procedure; the program's timer procedure is an
-// ordinary function, so one trampoline forwards the single thread timer.
-TimerCallback timerCallback = nullptr;
+// SetTimer wants a __stdcall procedure and carries no data of ours, so one
+// trampoline serves every thread timer: it finds the program's procedure by
+// the identifier SetTimer returned. Each timer keeps its own procedure, so
+// starting one timer never redirects another's ticks.
+struct ThreadTimer {
+  UINT_PTR id;  // 0: a free row
+  TimerCallback callback;
+};
+// The program runs two at once (polling and the tray icon's retries).
+constexpr size_t kThreadTimerCapacity = 8;
+ThreadTimer threadTimers[kThreadTimerCapacity];
 
+ThreadTimer* FindThreadTimer(UINT_PTR id) {
+  for (ThreadTimer& timer : threadTimers) {
+    if (timer.id == id) return &timer;
+  }
+  return nullptr;
+}
+
+// A tick already queued when its timer was killed finds no row and does
+// nothing; identifier 0 would find a free row.
 void CALLBACK TimerTrampoline(HWND window, UINT message, UINT_PTR id, DWORD time) {
-  if (timerCallback != nullptr) timerCallback(window, message, id, time);
+  if (id == 0) return;
+  if (ThreadTimer* timer = FindThreadTimer(id)) timer->callback(window, message, id, time);
 }
 
 uint32_t Win32SetTimer(uint32_t periodMs, TimerCallback callback) {
-  timerCallback = callback;
-  return static_cast<uint32_t>(SetTimer(nullptr, 0, periodMs, TimerTrampoline));
+  if (callback == nullptr) return 0;
+  ThreadTimer* row = FindThreadTimer(0);
+  if (row == nullptr) return 0;
+  const UINT_PTR id = SetTimer(nullptr, 0, periodMs, TimerTrampoline);
+  if (id == 0) return 0;
+  *row = ThreadTimer{id, callback};
+  return static_cast<uint32_t>(id);
 }
 
-void Win32KillTimer(uint32_t id) { KillTimer(nullptr, id); }
+void Win32KillTimer(uint32_t id) {
+  if (id == 0) return;
+  KillTimer(nullptr, id);
+  if (ThreadTimer* timer = FindThreadTimer(id)) *timer = ThreadTimer{};
+}
 
 const SystemOps win32SystemOps = {Win32GetModuleFileName, Win32GetLocalTime, Win32SetTimer, Win32KillTimer};
 

@@ -59,4 +59,9 @@ void SetTrayIconWindow(HWND window, HICON icon) {
   trayIcon.hIcon = icon;
 }
 
+HICON LoadSmallIcon(HINSTANCE instance, WORD resource) {
+  return static_cast<HICON>(LoadImageW(instance, MAKEINTRESOURCEW(resource), IMAGE_ICON, GetSystemMetrics(SM_CXSMICON),
+                                       GetSystemMetrics(SM_CYSMICON), LR_DEFAULTCOLOR));
+}
+
 const TrayOps* Win32TrayOps() { return &win32TrayOps; }

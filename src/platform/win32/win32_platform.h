@@ -2,6 +2,7 @@
 // The real platform tables of the Windows build, and the few Win32-only
 // set-up calls the entry makes. Included only by Win32 files.
 #include "platform/files.h"
+#include "platform/focus.h"
 #include "platform/input.h"
 #include "platform/joystick.h"
 #include "platform/system.h"
@@ -12,6 +13,7 @@ const FileOps* Win32FileOps();
 const JoystickOps* Win32JoystickOps();
 const InputOps* Win32InputOps();
 const TrayOps* Win32TrayOps();
+const FocusOps* Win32FocusOps();
 
 // Sets the real tables into the program-wide pointers.
 void UseWin32Platform();

@@ -12,3 +12,9 @@ void ClearTrayIcon();
 // message, icon and tip flags, callback message 0x8001 and the icon; the
 // tip is left as it is.
 void SetTrayIconWindow(HWND window, HICON icon);
+
+// Icon `resource` of `instance` at the small-icon size of the system's DPI
+// (16 pixels at 100 %, 20 at 125 %, 24 at 150 %, 32 at 200 %), the size the
+// taskbar draws its icons at: the image drawn for that size when the icon
+// has one, rather than a larger one shrunk. Null when it cannot be loaded.
+HICON LoadSmallIcon(HINSTANCE instance, WORD resource);

@@ -1,0 +1,192 @@
+#include "app/focus_follow.h"
+
+#include <string>
+
+#include "app/shell_lifecycle.h"
+#include "base/log.h"
+#include "base/shell_state.h"
+#include "config/config_in_force.h"
+#include "config/config_refresh.h"
+#include "config/mapper_config.h"
+#include "config/program_match.h"
+#include "platform/system.h"
+#include "platform/tray.h"
+#include "text/text.h"
+
+namespace {
+
+bool running = false;
+// From the dialog's opening to the refresh after it (hConfigDialog is set
+// only once the dialog's window exists).
+bool dialogOpening = false;
+bool unavailableTraced = false;
+// The window last reported, so a repeated report does not restart the wait.
+FocusWindow reported{};
+bool anyReported = false;
+// The window waiting for its kFocusSettleMs, and the timer that waits.
+FocusWindow pending{};
+uint32_t settleTimer = 0;
+// The program window last in front (own windows and the shell left out).
+FocusWindow lastProgram{};
+bool anyProgram = false;
+
+bool SameWindow(const FocusWindow& a, const FocusWindow& b) {
+  if (a.kind != b.kind || a.elevated != b.elevated) return false;
+  for (int n = 0; n < kFocusNameCount; ++n) {
+    if (!TextEquals(a.names[n], b.names[n])) return false;
+  }
+  return true;
+}
+
+bool HasName(const FocusWindow& window) {
+  for (int n = 0; n < kFocusNameCount; ++n) {
+    if (window.names[n][0] != 0) return true;
+  }
+  return false;
+}
+
+const char16_t* FirstName(const FocusWindow& window) {
+  for (int n = 0; n < kFocusNameCount; ++n) {
+    if (window.names[n][0] != 0) return window.names[n];
+  }
+  return u"";
+}
+
+void StopSettleTimer() {
+  if (settleTimer != 0) systemOps->KillTimer(settleTimer);
+  settleTimer = 0;
+}
+
+void ShowTip() {
+  RebuildTip();
+  trayOps->Notify(TrayAction::Modify, szTip);
+}
+
+// "[FollowFocus] game.exe in front: Racer in force", or, for a program no
+// configuration lists, the user's choice in force again.
+void TraceSwitch(const char16_t* program) {
+  if (!logEnabled) return;
+  std::u16string line = u"[FollowFocus] ";
+  line += program;
+  line += u" in front: ";
+  const MapperConfig* inForce = InForceMapperConfig();
+  if (followedConfigIndex >= 0) {
+    line += inForce->name;
+    line += u" in force";
+  } else if (inForce != nullptr) {
+    line += inForce->name;
+    line += u" in force again (the configuration chosen)";
+  } else {
+    line += u"no configuration in force again (none chosen)";
+  }
+  WriteLog(line);
+}
+
+// A program's window is in front and has counted: its configuration, or
+// the user's choice, comes into force.
+void Follow(const FocusWindow& window) {
+  const char16_t* names[kFocusNameCount];
+  for (int n = 0; n < kFocusNameCount; ++n) names[n] = window.names[n];
+  int matched = 0;
+  const int32_t k = FindConfigForProgram(names, kFocusNameCount, &matched);
+  const char16_t* program = k >= 0 ? window.names[matched] : FirstName(window);
+
+  const bool switched = k != followedConfigIndex;
+  const bool renamed = k >= 0 && !TextEquals(followedProgram, program);
+  const char16_t* elevated = window.elevated ? program : u"";
+  const bool elevationChanged = !TextEquals(elevatedProgram, elevated);
+  if (!switched && !renamed && !elevationChanged) return;
+
+  if (k >= 0) {
+    followedConfigIndex = k;
+    CopyText(followedProgram, kFocusNameCapacity, program);
+  } else {
+    DropFollowedConfig();
+  }
+  CopyText(elevatedProgram, kFocusNameCapacity, elevated);
+  if (switched) {
+    TraceSwitch(program);
+    // The configuration now in force may have a joystick to poll.
+    ShellUpdatePolling();
+  }
+  ShowTip();
+}
+
+void Settle(WindowHandle, uint32_t, uintptr_t, uint32_t) {
+  StopSettleTimer();
+  const FocusWindow& window = pending;
+  if (window.kind != FocusKind::Program || !HasName(window)) return;
+  lastProgram = window;
+  anyProgram = true;
+  if (dialogOpening || hConfigDialog != nullptr) return;
+  Follow(window);
+}
+
+}  // namespace
+
+void FocusWindowChanged(const FocusWindow& window) {
+  if (!running) return;
+  if (anyReported && SameWindow(window, reported)) return;
+  reported = window;
+  anyReported = true;
+  pending = window;
+  StopSettleTimer();
+  settleTimer = systemOps->SetTimer(kFocusSettleMs, Settle);
+}
+
+void FocusFollowRefresh() {
+  dialogOpening = false;
+  const bool wanted = focusOps != nullptr && AnyConfigListsPrograms();
+  if (wanted && !running) {
+    char16_t reason[200] = {};
+    running = focusOps->Start(FocusWindowChanged, reason, 200);
+    if (!running && !unavailableTraced) {
+      unavailableTraced = true;
+      std::u16string line = u"[FollowFocus] Following the focused program is not available: ";
+      line += reason;
+      WriteLog(line);
+    }
+  } else if (!wanted && running) {
+    focusOps->Stop();
+    running = false;
+    StopSettleTimer();
+    anyReported = false;
+    anyProgram = false;
+  }
+  if (running && anyProgram && hConfigDialog == nullptr) {
+    Follow(lastProgram);
+  } else if (!running && (DropFollowedConfig() || elevatedProgram[0] != 0)) {
+    elevatedProgram[0] = 0;
+    ShowTip();
+  }
+}
+
+void FocusFollowDialogOpens() {
+  dialogOpening = true;
+  StopSettleTimer();
+  anyReported = false;
+  if (DropFollowedConfig()) ShowTip();
+}
+
+void FocusFollowStop() {
+  dialogOpening = false;
+  if (running) focusOps->Stop();
+  running = false;
+  StopSettleTimer();
+  anyReported = false;
+  anyProgram = false;
+  DropFollowedConfig();
+  elevatedProgram[0] = 0;
+}
+
+bool FocusFollowRunning() { return running; }
+
+void ResetFocusFollow() {
+  running = false;
+  dialogOpening = false;
+  unavailableTraced = false;
+  anyReported = false;
+  anyProgram = false;
+  settleTimer = 0;
+  ResetConfigInForce();
+}

@@ -1,0 +1,268 @@
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "app/focus_follow.h"
+#include "base/log.h"
+#include "base/shell_state.h"
+#include "config/config_in_force.h"
+#include "config/mapper_config.h"
+#include "engine/joy_devices.h"
+#include "engine/poll_timer.h"
+#include "engine/press_record.h"
+#include "platform/fake/fake_files.h"
+#include "platform/fake/fake_focus.h"
+#include "platform/fake/fake_input.h"
+#include "platform/fake/fake_joystick.h"
+#include "platform/fake/fake_system.h"
+#include "platform/fake/fake_tray.h"
+#include "text/text.h"
+
+namespace {
+
+const char16_t kIniPath[] = u"C:\\Quorvane\\quorvane.exe.ini";
+const char16_t kLogPath[] = u"C:\\Quorvane\\quorvane.exe.log";
+
+std::string Narrow(const std::u16string& text) { return std::string(text.begin(), text.end()); }
+
+// One step of a case: a window comes to the front, and stays there the
+// settle time or not.
+struct Step {
+  FocusKind kind;
+  const char16_t* program;
+  const char16_t* instance;
+  const char16_t* windowClass;
+  bool stays;
+};
+
+constexpr FocusKind P = FocusKind::Program;
+constexpr bool kStays = true, kShort = false;
+
+// Three configurations on joystick 0, button 1 mapped to A, B and C; the
+// user chose Default. The log and the file are fakes, the tray records.
+class FocusFollowTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    UseFakeSystem();
+    UseFakeFiles();
+    UseFakeTray();
+    UseFakeFocus();
+    UseFakeJoystick();
+    UseFakeInput();
+    ResetShellState();
+    ResetMapperConfigs();
+    ResetPressRecord();
+    ResetFocusFollow();
+    ResetLog();
+    fakeFiles.files[kLogPath] = FakeFile();
+    InitLog();
+    CopyText(szConfigPath, kPathCapacity, kIniPath);
+    fakeJoystick.numDevs = 1;
+    PlugFakeJoystick(0);
+    RefreshJoyDevices();
+    Add(u"Default", u"", 'A');
+    Add(u"Racer", u"game.exe; Retro*; emu?; steam_app_1091500", 'B');
+    Add(u"Player", u"vlc; GAME", 'C');
+    mapperConfigListIndex = 0;
+    fakeTray.shown = true;
+    FocusFollowRefresh();
+  }
+
+  void TearDown() override {
+    FocusFollowStop();
+    ResetFocusFollow();
+    ResetJoyDevices();
+    ResetPressRecord();
+    ResetMapperConfigs();
+    ResetLog();
+    ResetShellState();
+    focusOps = nullptr;
+  }
+
+  static void Add(const char16_t* name, const char16_t* programs, int32_t vk) {
+    MapperConfig config = NewMapperConfig(name);
+    CopyText(config.programs, kProgramsCapacity, programs);
+    config.normalPlane[8].vk = vk;
+    mapperConfigList.push_back(config);
+  }
+
+  // The settle timer's procedure runs, as the platform calls it when due.
+  static bool SettleTimerFires() {
+    for (const auto& timer : fakeSystem.timers) {
+      if (timer.second.first != kFocusSettleMs) continue;
+      timer.second.second(nullptr, 0, timer.first, 0);
+      return true;
+    }
+    return false;
+  }
+
+  static void Run(const Step& step) {
+    ASSERT_TRUE(FakeFocusTo(MakeFocusWindow(step.kind, step.program, step.instance, step.windowClass)));
+    if (step.stays) SettleTimerFires();
+  }
+
+  static std::u16string InForceName() {
+    const MapperConfig* config = InForceMapperConfig();
+    return config != nullptr ? config->name : u"(none)";
+  }
+
+  static std::vector<std::string> FollowLines() {
+    std::vector<std::string> lines;
+    const std::string bytes = fakeFiles.Bytes(kLogPath);
+    for (size_t at = bytes.find("[FollowFocus]"); at != std::string::npos; at = bytes.find("[FollowFocus]", at + 1)) {
+      lines.push_back(bytes.substr(at, bytes.find("\r\n", at) - at));
+    }
+    return lines;
+  }
+
+  static void SetButton1(bool down) {
+    JoyInfoEx& reading = fakeJoystick.devices[0].reading;
+    reading.dwButtons = down ? 1u : 0u;
+  }
+
+  static std::vector<std::string> Tick() {
+    fakeInput.calls.clear();
+    Timer(nullptr, 0, 0, 0);
+    std::vector<std::string> keys;
+    for (const InputCall& call : fakeInput.calls) {
+      if (call.kind != InputCallKind::Key) continue;
+      keys.push_back(std::string((call.flags & kKeyEventKeyUp) != 0 ? "up " : "down ") + static_cast<char>(call.vk));
+    }
+    return keys;
+  }
+};
+
+struct FollowCase {
+  const char* what;
+  std::vector<Step> steps;
+  const char16_t* inForce;
+  const char16_t* tip;
+};
+
+TEST_F(FocusFollowTest, TheWindowInFrontBringsTheFirstConfigurationListingItsProgram) {
+  const Step game{P, u"game.exe", u"", u"", kStays};
+  const std::vector<FollowCase> cases = {
+      {"a listed program", {game}, u"Racer", u"Quorvane - Racer (game.exe)"},
+      {"case and .exe ignored, first match wins", {{P, u"GAME", u"", u"", kStays}}, u"Racer",
+       u"Quorvane - Racer (GAME)"},
+      {"*", {{P, u"RetroArch", u"", u"", kStays}}, u"Racer", u"Quorvane - Racer (RetroArch)"},
+      {"?", {{P, u"emu2", u"", u"", kStays}}, u"Racer", u"Quorvane - Racer (emu2)"},
+      {"? is one character", {{P, u"emu22", u"", u"", kStays}}, u"Default", u"Quorvane - Default"},
+      {"a later configuration", {{P, u"vlc.exe", u"", u"", kStays}}, u"Player", u"Quorvane - Player (vlc.exe)"},
+      {"WM_CLASS name of a Wine game", {{P, u"wine64-preloader", u"game.exe", u"game.exe", kStays}}, u"Racer",
+       u"Quorvane - Racer (game.exe)"},
+      {"WM_CLASS class of a Proton game", {{P, u"proton", u"game.exe", u"steam_app_1091500", kStays}}, u"Racer",
+       u"Quorvane - Racer (game.exe)"},
+      {"an unlisted program brings the user's choice back", {game, {P, u"firefox", u"Navigator", u"firefox", kStays}},
+       u"Default", u"Quorvane - Default"},
+      {"own windows change nothing", {game, {FocusKind::Own, u"quorvane", u"", u"", kStays}}, u"Racer",
+       u"Quorvane - Racer (game.exe)"},
+      {"the desktop changes nothing", {game, {FocusKind::Shell, u"explorer.exe", u"", u"", kStays}}, u"Racer",
+       u"Quorvane - Racer (game.exe)"},
+      {"no window changes nothing", {game, {FocusKind::NoWindow, u"", u"", u"", kStays}}, u"Racer",
+       u"Quorvane - Racer (game.exe)"},
+      {"a window without a program name changes nothing", {game, {P, u"", u"", u"", kStays}}, u"Racer",
+       u"Quorvane - Racer (game.exe)"},
+      {"a short focus does not switch", {{P, u"game.exe", u"", u"", kShort}, {P, u"firefox", u"", u"", kStays}},
+       u"Default", u"Quorvane - Default"},
+      {"passing through no window keeps the program",
+       {game, {FocusKind::NoWindow, u"", u"", u"", kShort}, {P, u"vlc", u"", u"", kShort}, {P, u"game.exe", u"", u"", kStays}},
+       u"Racer", u"Quorvane - Racer (game.exe)"},
+  };
+  for (const FollowCase& c : cases) {
+    SCOPED_TRACE(c.what);
+    // Each case starts from the user's choice in front.
+    Run({P, u"editor", u"", u"", kStays});
+    for (const Step& step : c.steps) Run(step);
+    EXPECT_EQ(Narrow(InForceName()), Narrow(c.inForce));
+    EXPECT_EQ(Narrow(szTip), Narrow(c.tip));
+    EXPECT_EQ(mapperConfigListIndex, 0) << "the user's choice stays";
+  }
+}
+
+TEST_F(FocusFollowTest, EachSwitchIsTracedOnceAndShownButNeverSaved) {
+  Run({P, u"game.exe", u"", u"", kStays});
+  Run({P, u"game.exe", u"", u"", kStays});  // the same window again: no switch
+  Run({P, u"firefox", u"", u"", kStays});
+  EXPECT_EQ(FollowLines(), (std::vector<std::string>{"[FollowFocus] game.exe in front: Racer in force",
+                                                     "[FollowFocus] firefox in front: Default in force again (the configuration chosen)"}));
+  EXPECT_EQ(fakeFiles.CountCalls(FileOp::CreateReplacement), 0u) << "an automatic switch saves nothing";
+  EXPECT_FALSE(fakeFiles.Exists(kIniPath));
+  ASSERT_GE(fakeTray.calls.size(), 2u);
+  EXPECT_EQ(Narrow(fakeTray.calls[fakeTray.calls.size() - 2].tip), "Quorvane - Racer (game.exe)");
+  EXPECT_EQ(fakeTray.calls.back().action, TrayAction::Modify);
+  EXPECT_EQ(Narrow(fakeTray.calls.back().tip), "Quorvane - Default");
+}
+
+TEST_F(FocusFollowTest, AKeyHeldAcrossASwitchIsReleasedAndTheNewConfigurationPressesAnew) {
+  EXPECT_TRUE(Tick().empty());
+  SetButton1(true);
+  EXPECT_EQ(Tick(), (std::vector<std::string>{"down A"}));
+  Run({P, u"game.exe", u"", u"", kStays});
+  // The button is still held: Default's A goes up, Racer presses nothing
+  // for a button it did not see going down.
+  EXPECT_EQ(Tick(), (std::vector<std::string>{"up A"}));
+  EXPECT_TRUE(Tick().empty());
+  SetButton1(false);
+  EXPECT_TRUE(Tick().empty());
+  SetButton1(true);
+  EXPECT_EQ(Tick(), (std::vector<std::string>{"down B"}));
+  Run({P, u"firefox", u"", u"", kStays});
+  EXPECT_EQ(Tick(), (std::vector<std::string>{"up B"}));
+  EXPECT_EQ(HeldPressCount(), 0);
+}
+
+TEST_F(FocusFollowTest, NothingSwitchesWhileTheDialogIsOpenAndTheFocusCountsAfterIt) {
+  FocusFollowDialogOpens();
+  // Before the dialog's window exists, and while it runs.
+  Run({P, u"vlc", u"", u"", kStays});
+  EXPECT_EQ(Narrow(InForceName()), "Default");
+  hConfigDialog = reinterpret_cast<WindowHandle>(0x1234);
+  Run({P, u"game.exe", u"", u"", kStays});
+  EXPECT_EQ(Narrow(InForceName()), "Default");
+  hConfigDialog = nullptr;
+  FocusFollowRefresh();
+  EXPECT_EQ(Narrow(InForceName()), "Racer");
+
+  // Opening the dialog puts the user's choice back in force, which it edits.
+  FocusFollowDialogOpens();
+  EXPECT_EQ(Narrow(InForceName()), "Default");
+  EXPECT_EQ(Narrow(szTip), "Quorvane - Default");
+}
+
+TEST_F(FocusFollowTest, TheFocusIsFollowedOnlyWhileSomeConfigurationListsAProgram) {
+  EXPECT_EQ(fakeFocus.starts, 1);
+  Run({P, u"game.exe", u"", u"", kStays});
+  for (MapperConfig& config : mapperConfigList) config.programs[0] = 0;
+  FocusFollowRefresh();
+  EXPECT_EQ(fakeFocus.stops, 1);
+  EXPECT_FALSE(FocusFollowRunning());
+  EXPECT_EQ(Narrow(InForceName()), "Default");
+  EXPECT_EQ(Narrow(szTip), "Quorvane - Default");
+  FocusFollowRefresh();
+  EXPECT_EQ(fakeFocus.starts, 1);
+  for (const auto& timer : fakeSystem.timers) EXPECT_NE(timer.second.first, kFocusSettleMs) << "a settle timer runs on";
+}
+
+TEST_F(FocusFollowTest, WhereTheFocusCannotBeFollowedTheTraceSaysSoOnce) {
+  FocusFollowStop();
+  ResetFocusFollow();
+  UseFakeFocus();
+  fakeFocus.available = false;
+  FocusFollowRefresh();
+  FocusFollowRefresh();
+  EXPECT_EQ(fakeFocus.starts, 2);
+  EXPECT_EQ(FollowLines(),
+            (std::vector<std::string>{"[FollowFocus] Following the focused program is not available: no window manager"}));
+}
+
+TEST_F(FocusFollowTest, AnElevatedProgramInFrontIsNamedInTheTip) {
+  ASSERT_TRUE(FakeFocusTo(MakeFocusWindow(P, u"regedit.exe", u"", u"", true)));
+  SettleTimerFires();
+  EXPECT_EQ(Narrow(szTip), "Quorvane - Default (regedit.exe runs elevated: no keys reach it)");
+  Run({P, u"game.exe", u"", u"", kStays});
+  EXPECT_EQ(Narrow(szTip), "Quorvane - Racer (game.exe)");
+}
+
+}  // namespace

@@ -1,0 +1,110 @@
+// The real quorvane.exe with a taskbar that refuses its icon, as at logon
+// before Explorer is ready: the joysticks are still polled, the add is
+// retried on its own timer a bounded number of times, and the icon comes
+// when the taskbar takes it, through a retry or through "TaskbarCreated".
+#include <windows.h>
+#include <shellapi.h>
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <string>
+#include <vector>
+
+#include "app/app_test_support.h"
+#include "app/tray_icon.h"
+#include "program_driver.h"
+#include "stand_in_taskbar.h"
+#include "support/expected_ini.h"
+
+namespace {
+
+const std::string kRefused = "[ShellShowTrayIcon()] The tray refused the icon: trying again on a timer";
+const std::string kGaveUp = "[ShellShowTrayIcon()] The tray refused the icon every time: no more tries";
+
+class RefusedTrayEndToEnd : public ProgramTest {
+ protected:
+  void SetUp() override {
+    ProgramTest::SetUp();
+    WriteFileBytes(Ini(), IniFile(0, {IniSection("Racing", {{"B1  vk", "32"}}, false)}));
+    WriteFileBytes(Log(), "");
+    ASSERT_TRUE(taskbar.Start(false)) << "no stand-in taskbar";
+  }
+  void TearDown() override {
+    ProgramTest::TearDown();
+    taskbar.Stop();
+  }
+
+  long LogCount(const std::string& text) {
+    const std::vector<std::string> texts = LogTexts(ReadFileBytes(Log()));
+    return std::count(texts.begin(), texts.end(), text);
+  }
+  int Adds() { return taskbar.Requests(window, NIM_ADD); }
+
+  // The dialog from a left click on the icon: the Test box shows the keys
+  // held, which only the polling tick writes.
+  void ExpectTheTickInTheDialog() {
+    ASSERT_TRUE(PostMessageW(window, kTrayCallback, 0, WM_LBUTTONUP));
+    HWND dialog = WaitFor([&] { return FindProgramWindow(process.dwProcessId, L"#32770", L"Config"); });
+    ASSERT_NE(dialog, nullptr) << "the Config dialog did not open";
+    EXPECT_FALSE(taskbar.HasIcon(window)) << "the icon stays while the dialog is open";
+    HWND test = GetDlgItem(dialog, 1051);
+    EXPECT_TRUE(WaitFor([&] { return TextOf(test) == L"\r\n"; })) << "no tick wrote the Test box";
+    SetForegroundWindow(dialog);
+    ASSERT_TRUE(WaitFor([&] { return GetForegroundWindow() == dialog; }));
+    EXPECT_TRUE(HeldKeyShows(test, VK_LSHIFT, L"\r\n<LT SHFT>")) << Utf8(TextOf(test));
+    KeyEvent(VK_ESCAPE);
+    KeyEvent(VK_ESCAPE, KEYEVENTF_KEYUP);
+    ASSERT_TRUE(WaitFor([&] { return !IsWindow(dialog); })) << "Esc did not close the Config dialog";
+    EXPECT_TRUE(WaitFor([&] { return taskbar.HasIcon(window); })) << "the icon did not come back after the dialog";
+  }
+
+  StandInTaskbar taskbar;
+};
+
+// Refused until the retries end, then accepted after Explorer's
+// "TaskbarCreated".
+TEST_F(RefusedTrayEndToEnd, RetriesEndAndTaskbarCreatedBringsTheIcon) {
+  ASSERT_NO_FATAL_FAILURE(Start());
+  ASSERT_TRUE(WaitFor([&] { return LogCount(kRefused) == 1; }));
+  // kTrayAddAttempts adds in all, kTrayRetryPeriodMs apart; the last
+  // refusal ends the tries.
+  const DWORD allTries = kTrayRetryPeriodMs * (kTrayAddAttempts - 1);
+  ASSERT_TRUE(WaitForQuietly([&] { return LogCount(kGaveUp) > 0; }, allTries + kWaitMs))
+      << Adds() << " adds, and the tries did not end";
+  Sleep(kTrayRetryPeriodMs + 500);  // no try after the last one
+  EXPECT_EQ(Adds(), kTrayAddAttempts);
+  EXPECT_EQ(LogCount(kRefused), 1);
+  EXPECT_EQ(LogCount(kGaveUp), 1);
+  EXPECT_FALSE(taskbar.HasIcon(window));
+
+  taskbar.SetAccepting(true);
+  SendBounded(window, RegisterWindowMessageW(L"TaskbarCreated"), 0, 0);
+  EXPECT_TRUE(taskbar.HasIcon(window)) << "TaskbarCreated did not bring the icon";
+  ASSERT_NO_FATAL_FAILURE(ExpectTheTickInTheDialog());
+
+  ASSERT_TRUE(PostMessageW(window, WM_COMMAND, 105, 0));
+  ASSERT_EQ(WaitForSingleObject(process.hProcess, kWaitMs), WAIT_OBJECT_0) << "the program did not exit";
+  EXPECT_FALSE(taskbar.HasIcon(window)) << "the icon stays after Exit";
+  EXPECT_EQ(LogCount(kRefused), 1);
+  EXPECT_EQ(LogCount(kGaveUp), 1);
+}
+
+// The taskbar comes up a little after the program: the next retry adds the
+// icon, and no more tries follow.
+TEST_F(RefusedTrayEndToEnd, ARetryAddsTheIconOnceTheTaskbarTakesIt) {
+  ASSERT_NO_FATAL_FAILURE(Start());
+  ASSERT_TRUE(WaitFor([&] { return LogCount(kRefused) == 1; }));
+  ASSERT_EQ(Adds(), 1);
+  taskbar.SetAccepting(true);
+  ASSERT_TRUE(WaitForQuietly([&] { return taskbar.HasIcon(window); }, kTrayRetryPeriodMs + kWaitMs));
+  const int adds = Adds();
+  EXPECT_EQ(adds, 2);
+  ASSERT_NO_FATAL_FAILURE(ExpectTheTickInTheDialog());
+  Sleep(kTrayRetryPeriodMs + 500);
+  EXPECT_EQ(Adds(), adds + 1) << "one add after the dialog, and no retry";
+  EXPECT_EQ(LogCount(kRefused), 1);
+  EXPECT_EQ(LogCount(kGaveUp), 0);
+}
+
+}  // namespace
