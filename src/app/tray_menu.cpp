@@ -28,6 +28,9 @@ void BuildTrayMenu(std::vector<TrayMenuItem>& items) {
   // The menu lists what the file holds: an edit by hand since the program
   // last read or wrote it is read first, so a choice saves that.
   RefreshMapperConfigsIfChanged();
+  // What was read may bring a joystick into use, or leave none, whatever
+  // the user then chooses.
+  ShellUpdatePolling();
   items.clear();
   const size_t n = mapperConfigList.size();
   for (size_t i = 0; i < n; ++i) {

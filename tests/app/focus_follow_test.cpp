@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "app/focus_follow.h"
+#include "app/shell_lifecycle.h"
 #include "base/log.h"
 #include "base/shell_state.h"
 #include "config/config_in_force.h"
@@ -210,6 +211,64 @@ TEST_F(FocusFollowTest, AKeyHeldAcrossASwitchIsReleasedAndTheNewConfigurationPre
   EXPECT_EQ(Tick(), (std::vector<std::string>{"down B"}));
   Run({P, u"firefox", u"", u"", kStays});
   EXPECT_EQ(Tick(), (std::vector<std::string>{"up B"}));
+  EXPECT_EQ(HeldPressCount(), 0);
+}
+
+// The polling timer's tick as the platform runs it; false when none runs.
+bool PollingTick() {
+  auto timer = fakeSystem.timers.find(timerId);
+  if (timerId == 0 || timer == fakeSystem.timers.end()) return false;
+  fakeInput.calls.clear();
+  timer->second.second(nullptr, 0x0113, timerId, 0);
+  return true;
+}
+
+std::vector<std::string> SentKeys() {
+  std::vector<std::string> keys;
+  for (const InputCall& call : fakeInput.calls) {
+    if (call.kind != InputCallKind::Key) continue;
+    keys.push_back(std::string((call.flags & kKeyEventKeyUp) != 0 ? "up " : "down ") + static_cast<char>(call.vk));
+  }
+  return keys;
+}
+
+// The user's choice acts on a joystick that is not there: nothing polls
+// until a program brings Racer, on joystick 0, into force. A switch away
+// while its key is held keeps the timer until that key is up.
+TEST_F(FocusFollowTest, ASwitchStartsThePollingTimerForAJoystickThatIsThere) {
+  mapperConfigList[0].joypadId = 1;
+  ShellUpdatePolling();
+  ASSERT_EQ(timerId, 0u);
+  Run({P, u"game.exe", u"", u"", kStays});
+  ASSERT_EQ(Narrow(InForceName()), "Racer");
+  ASSERT_NE(timerId, 0u);
+  SetButton1(true);
+  ASSERT_TRUE(PollingTick());
+  EXPECT_EQ(SentKeys(), (std::vector<std::string>{"down B"}));
+  Run({P, u"firefox", u"", u"", kStays});
+  ASSERT_TRUE(PollingTick()) << "b is still down";
+  EXPECT_EQ(SentKeys(), (std::vector<std::string>{"up B"}));
+  EXPECT_EQ(timerId, 0u);
+  EXPECT_EQ(HeldPressCount(), 0);
+}
+
+// An always-valid configuration holds b too: a switch away from Racer
+// lets go of Racer's hold, and b goes up only with the last holder.
+TEST_F(FocusFollowTest, ASwitchLetsGoThroughTheCount) {
+  Add(u"Always", u"", 'B');
+  mapperConfigList.back().alwaysValid = 1;
+  FocusFollowRefresh();
+  ShellUpdatePolling();
+  Run({P, u"game.exe", u"", u"", kStays});
+  SetButton1(true);
+  ASSERT_TRUE(PollingTick());
+  EXPECT_EQ(SentKeys(), (std::vector<std::string>{"down B"})) << "once for two holders";
+  Run({P, u"firefox", u"", u"", kStays});
+  ASSERT_TRUE(PollingTick());
+  EXPECT_EQ(SentKeys(), std::vector<std::string>{}) << "Always still holds b";
+  SetButton1(false);
+  ASSERT_TRUE(PollingTick());
+  EXPECT_EQ(SentKeys(), (std::vector<std::string>{"up B"}));
   EXPECT_EQ(HeldPressCount(), 0);
 }
 

@@ -386,6 +386,46 @@ TEST_F(ShellLifecycleTest, PollingTimerRunsOnlyWhileThereIsWork) {
   EXPECT_TRUE(fakeSystem.timers.empty());
 }
 
+// The file is edited by hand while nothing is in force: the tray menu
+// reads it before it opens, and when the edit brings a configuration on a
+// joystick that is there into force, the timer starts, whatever the user
+// then does with the menu; an edit that leaves nothing to poll stops it.
+TEST_F(ShellLifecycleTest, AHandEditReadBeforeTheTrayMenuStartsOrStopsTheTimer) {
+  MapperConfig config = NewMapperConfig(u"Jump");
+  config.normalPlane[8].vk = 32;
+  config.joypadId = 1;  // absent
+  SaveConfigs({config}, 0);
+  PlugFakeJoystick(0);
+  fakeJoystick.numDevs = 2;
+  ShellCreate();
+  ASSERT_EQ(timerId, 0u);
+
+  const auto editJoystick = [&](const char* from, const char* to) {
+    std::string bytes = ReadFileBytes(IniPath());
+    const size_t at = bytes.find(from);
+    ASSERT_NE(at, std::string::npos);
+    bytes.replace(at, std::string(from).size(), to);
+    WriteFileBytes(IniPath(), bytes);
+  };
+  std::vector<TrayMenuItem> items;
+  editJoystick("joypadId=1", "joypadId=0");
+  BuildTrayMenu(items);
+  ASSERT_EQ(mapperConfigList[0].joypadId, 0);
+  EXPECT_EQ(ApplyTrayMenuCommand(0, mapperConfigList.size()), TrayMenuFollowUp::None) << "dismissed";
+  ASSERT_NE(timerId, 0u) << "a configuration in force on a joystick that is there";
+  fakeJoystick.devices[0].reading.dwButtons = 1;
+  ASSERT_TRUE(RunPollingTick());
+  EXPECT_EQ(SentKeys(), (KeyEvents{{32, 0}}));
+  fakeJoystick.devices[0].reading.dwButtons = 0;
+  ASSERT_TRUE(RunPollingTick());
+  ASSERT_NE(timerId, 0u);
+
+  editJoystick("joypadId=0", "joypadId=1");
+  BuildTrayMenu(items);
+  EXPECT_EQ(timerId, 0u) << "nothing left to poll";
+  ShellDestroy();
+}
+
 }  // namespace
 
 namespace {

@@ -125,6 +125,8 @@ class Shell : public QObject {
     BuildTrayMenu(items);
     menuConfigCount = mapperConfigList.size();
     tray.SetMenuItems(items);
+    // A hand edit read for the menu may have started the polling timer.
+    Rearm();
   }
 
   void PopUpMenu(QPoint where) {
