@@ -1,0 +1,214 @@
+// The real quorvane.exe under Wine runs no timer while nothing can give it
+// work, and a joystick plugged in afterwards works from its first press.
+// The joystick is the stand-in winmm.dll's (Wine offers none here); the
+// timers are seen through Wine's relay trace of the program's SetTimer and
+// KillTimer calls. polling_e2e.sh runs these tests with the trace going to
+// the file QV_RELAY_TRACE names and the stand-in allowed in.
+#include <windows.h>
+#include <dbt.h>
+
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <map>
+#include <string>
+#include <utility>
+
+#include "program_driver.h"
+#include "stand_in_winmm/stand_in_joystick.h"
+
+#ifndef QV_STAND_IN_WINMM_PATH
+#error "QV_STAND_IN_WINMM_PATH names the stand-in winmm.dll"
+#endif
+
+namespace {
+
+const wchar_t kRelayKey[] = L"Software\\Wine\\Debug";
+
+bool UnderWine() {
+  HMODULE ntdll = GetModuleHandleW(L"ntdll.dll");
+  return ntdll != nullptr && GetProcAddress(ntdll, "wine_get_version") != nullptr;
+}
+
+// A Unix path, as the build and the script give it, is reached through Z:.
+std::filesystem::path WinePath(std::string path) {
+  if (!path.empty() && path[0] == '/') path = "Z:" + path;
+  return std::filesystem::path(path);
+}
+
+// One configuration on joystick 0, in force: button 1 is F24.
+std::string PadConfig() {
+  return "version=11\r\nselected=0\r\n[Pad]\r\njoypadId=0\r\nextendedKey=0\r\nalwaysValid=0\r\nswapKey=-1\r\n"
+         "B1  vk=135\r\n";
+}
+
+// The program's timers that are running, by window and identifier, with
+// their periods, as the relay trace's calls and returns tell them.
+using Timers = std::map<std::pair<unsigned long, unsigned long>, unsigned long>;
+
+Timers RunningTimers(const std::string& trace, int& started) {
+  Timers timers;
+  started = 0;
+  unsigned long window = 0, id = 0, period = 0;
+  bool setting = false;
+  size_t at = 0;
+  while (at < trace.size()) {
+    size_t end = trace.find('\n', at);
+    if (end == std::string::npos) break;  // a line still being written
+    const std::string line = trace.substr(at, end - at);
+    at = end + 1;
+    size_t call = line.find("Call user32.SetTimer(");
+    if (call != std::string::npos &&
+        std::sscanf(line.c_str() + call, "Call user32.SetTimer(%lx,%lx,%lx", &window, &id, &period) == 3) {
+      setting = true;
+      continue;
+    }
+    size_t ret = line.find("Ret  user32.SetTimer() retval=");
+    unsigned long value = 0;
+    if (ret != std::string::npos && setting &&
+        std::sscanf(line.c_str() + ret, "Ret  user32.SetTimer() retval=%lx", &value) == 1) {
+      setting = false;
+      if (value == 0) continue;
+      timers[{window, window == 0 ? value : id}] = period;
+      ++started;
+      continue;
+    }
+    size_t kill = line.find("Call user32.KillTimer(");
+    if (kill != std::string::npos &&
+        std::sscanf(line.c_str() + kill, "Call user32.KillTimer(%lx,%lx", &window, &id) == 2) {
+      timers.erase({window, id});
+    }
+  }
+  return timers;
+}
+
+class PollingEndToEnd : public ProgramTest {
+ protected:
+  void SetUp() override {
+    const char* relayTrace = std::getenv("QV_RELAY_TRACE");
+    if (!UnderWine() || relayTrace == nullptr) GTEST_SKIP() << "run by polling_e2e.sh under Wine";
+    tracePath = WinePath(relayTrace);
+    ProgramTest::SetUp();
+    std::filesystem::copy_file(WinePath(QV_STAND_IN_WINMM_PATH), dir.path() / "winmm.dll");
+    mapping = CreateFileMappingW(INVALID_HANDLE_VALUE, nullptr, PAGE_READWRITE, 0, sizeof(StandInJoystick),
+                                 kStandInJoystickName);
+    ASSERT_NE(mapping, nullptr);
+    pad = static_cast<StandInJoystick*>(MapViewOfFile(mapping, FILE_MAP_WRITE, 0, 0, sizeof(StandInJoystick)));
+    ASSERT_NE(pad, nullptr);
+    pad->plugged = 0;
+    pad->buttons = 0;
+    // Only the program's own calls of the two, so the trace stays small.
+    ASSERT_EQ(RegCreateKeyExW(HKEY_CURRENT_USER, kRelayKey, 0, nullptr, 0, KEY_ALL_ACCESS, nullptr, &relayKey,
+                              nullptr),
+              ERROR_SUCCESS);
+    SetRelayList(L"RelayInclude", L"user32.SetTimer;user32.KillTimer");
+    SetRelayList(L"RelayFromInclude", L"quorvane.exe");
+    WriteFileBytes(Ini(), PadConfig());
+    WriteFileBytes(Log(), "");
+  }
+
+  void TearDown() override {
+    ProgramTest::TearDown();
+    if (relayKey != nullptr) {
+      RegDeleteValueW(relayKey, L"RelayInclude");
+      RegDeleteValueW(relayKey, L"RelayFromInclude");
+      RegCloseKey(relayKey);
+    }
+    if (pad != nullptr) UnmapViewOfFile(pad);
+    if (mapping != nullptr) CloseHandle(mapping);
+  }
+
+  void SetRelayList(const wchar_t* name, const wchar_t* list) {
+    const DWORD bytes = static_cast<DWORD>((wcslen(list) + 1) * sizeof(wchar_t));
+    ASSERT_EQ(RegSetValueExW(relayKey, name, 0, REG_SZ, reinterpret_cast<const BYTE*>(list), bytes), ERROR_SUCCESS);
+  }
+
+  // Starts the program with the relay trace on; the trace goes to the
+  // standard error it inherits, the file of QV_RELAY_TRACE.
+  void StartTraced() {
+    traceStart = ReadFileBytes(tracePath).size();
+    std::wstring environment;
+    for (const wchar_t* entry = GetEnvironmentStringsW(); *entry != 0; entry += wcslen(entry) + 1) {
+      if (_wcsnicmp(entry, L"WINEDEBUG=", 10) == 0) continue;
+      environment += entry;
+      environment += L'\0';
+    }
+    environment += L"WINEDEBUG=+relay";
+    environment += L'\0';
+    STARTUPINFOW startup{};
+    startup.cb = sizeof startup;
+    std::wstring commandLine = L"\"" + exe.wstring() + L"\"";
+    ASSERT_TRUE(CreateProcessW(exe.wstring().c_str(), commandLine.data(), nullptr, nullptr, FALSE,
+                               CREATE_UNICODE_ENVIRONMENT, environment.data(), dir.path().wstring().c_str(), &startup,
+                               &process));
+    window = WaitFor([&] { return FindProgramWindow(process.dwProcessId, L"QUORVANE"); });
+    ASSERT_NE(window, nullptr) << "no main window of class QUORVANE";
+    ASSERT_TRUE(WaitFor([&] { return LogHas("[WM_CREATE] End"); }));
+    Sync(window);
+    ASSERT_NE(ReadFileBytes(tracePath).find("Call window proc", traceStart), std::string::npos)
+        << "no relay trace of the program";
+  }
+
+  bool LogHas(const std::string& text) { return ReadFileBytes(Log()).find(text) != std::string::npos; }
+  Timers Running(int& started) { return RunningTimers(ReadFileBytes(tracePath).substr(traceStart), started); }
+
+  // Tells the program that the set of devices changed, and waits for its
+  // rebuild (its `n`th).
+  void DeviceChange(size_t n) {
+    ASSERT_TRUE(PostMessageW(window, WM_DEVICECHANGE, DBT_DEVNODES_CHANGED, 0));
+    ASSERT_TRUE(WaitFor([&] {
+      const std::string log = ReadFileBytes(Log());
+      size_t count = 0;
+      for (size_t at = log.find("[WM_DEVICECHANGE] RefreshJoyDevices()"); at != std::string::npos;
+           at = log.find("[WM_DEVICECHANGE] RefreshJoyDevices()", at + 1)) {
+        ++count;
+      }
+      return count >= n;
+    })) << "no rebuild of the joystick table";
+    Sync(window);
+  }
+
+  HANDLE mapping = nullptr;
+  StandInJoystick* pad = nullptr;
+  HKEY relayKey = nullptr;
+  std::filesystem::path tracePath;
+  size_t traceStart = 0;
+};
+
+bool F24Down() { return (GetAsyncKeyState(VK_F24) & 0x8000) != 0; }
+
+TEST_F(PollingEndToEnd, NoTimerRunsUntilAJoystickIsPluggedInAndItsFirstPressArrives) {
+  ASSERT_NO_FATAL_FAILURE(StartTraced());
+  // Long enough for ticks of a running timer to show in the trace as well.
+  Sleep(500);
+  Sync(window);
+  int started = 0;
+  EXPECT_TRUE(Running(started).empty()) << "a timer runs with no joystick there";
+  EXPECT_EQ(started, 0);
+  EXPECT_FALSE(LogHas("DOWN"));
+
+  pad->plugged = 1;
+  ASSERT_NO_FATAL_FAILURE(DeviceChange(1));
+  Timers timers = Running(started);
+  ASSERT_EQ(timers.size(), 1u) << "the polling timer, and nothing else (the device-change timer has ended)";
+  EXPECT_EQ(timers.begin()->first.first, 0u) << "a thread timer";
+  EXPECT_EQ(timers.begin()->second, 1u) << "of 1 ms";
+
+  EXPECT_FALSE(F24Down());
+  pad->buttons = 1;
+  EXPECT_TRUE(WaitFor(F24Down)) << "the first press did not arrive";
+  EXPECT_TRUE(WaitFor([&] { return LogHas("[0],DOWN B1  "); }));
+  pad->buttons = 0;
+  EXPECT_TRUE(WaitFor([] { return !F24Down(); }));
+
+  pad->plugged = 0;
+  ASSERT_NO_FATAL_FAILURE(DeviceChange(2));
+  EXPECT_TRUE(Running(started).empty()) << "the timer runs on after the joystick went";
+
+  ASSERT_TRUE(PostMessageW(window, WM_COMMAND, 105, 0));
+  ASSERT_EQ(WaitForSingleObject(process.hProcess, kWaitMs), WAIT_OBJECT_0) << "the program did not exit";
+}
+
+}  // namespace

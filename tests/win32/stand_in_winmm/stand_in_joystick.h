@@ -1,0 +1,10 @@
+#pragma once
+// The record a test shares with the stand-in winmm.dll: joystick 0's state.
+#include <windows.h>
+
+constexpr const wchar_t* kStandInJoystickName = L"QuorvaneTestStandInJoystick";
+
+struct StandInJoystick {
+  volatile LONG plugged;   // nonzero: joystick 0 is there
+  volatile DWORD buttons;  // bit 0: button 1
+};
