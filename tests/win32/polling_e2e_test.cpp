@@ -179,7 +179,7 @@ class PollingEndToEnd : public ProgramTest {
 
 bool F24Down() { return (GetAsyncKeyState(VK_F24) & 0x8000) != 0; }
 
-TEST_F(PollingEndToEnd, NoTimerRunsUntilAJoystickIsPluggedInAndItsFirstPressArrives) {
+TEST_F(PollingEndToEnd, TheTimerRunsOnlyWithAJoystickThereOrTheDialogOpenAndTheFirstPressArrives) {
   ASSERT_NO_FATAL_FAILURE(StartTraced());
   // Long enough for ticks of a running timer to show in the trace as well.
   Sleep(500);
@@ -206,6 +206,18 @@ TEST_F(PollingEndToEnd, NoTimerRunsUntilAJoystickIsPluggedInAndItsFirstPressArri
   pad->plugged = 0;
   ASSERT_NO_FATAL_FAILURE(DeviceChange(2));
   EXPECT_TRUE(Running(started).empty()) << "the timer runs on after the joystick went";
+
+  // The dialog's Test box is written on every tick, joystick or not.
+  ASSERT_TRUE(PostMessageW(window, kTrayCallback, 0, WM_LBUTTONUP));
+  HWND dialog = WaitFor([&] { return FindProgramWindow(process.dwProcessId, L"#32770", L"Config"); });
+  ASSERT_NE(dialog, nullptr) << "the Config dialog did not open";
+  timers = Running(started);
+  ASSERT_EQ(timers.size(), 1u) << "no timer while the dialog is open";
+  EXPECT_EQ(timers.begin()->second, 1u);
+  ASSERT_TRUE(PostMessageW(dialog, WM_COMMAND, IDCANCEL, 0));
+  ASSERT_TRUE(WaitFor([&] { return !IsWindow(dialog); }));
+  Sync(window);
+  EXPECT_TRUE(Running(started).empty()) << "the timer runs on after the dialog";
 
   ASSERT_TRUE(PostMessageW(window, WM_COMMAND, 105, 0));
   ASSERT_EQ(WaitForSingleObject(process.hProcess, kWaitMs), WAIT_OBJECT_0) << "the program did not exit";
