@@ -8,6 +8,7 @@
 #include <QDBusMessage>
 #include <QDBusServiceWatcher>
 #include <QDBusVariant>
+#include <QGuiApplication>
 #include <QMenu>
 #include <QMessageBox>
 #include <QMouseEvent>
@@ -146,11 +147,18 @@ void QtTray::WatchTray() {
     settle.setSingleShot(true);
     connect(&settle, &QTimer::timeout, this, [this] { SniTrayMayHaveChanged(); });
     qDBusAddSpyHook(KeepHostPoint);
+  } else if (QGuiApplication::platformName() == QLatin1String("xcb") &&
+             // The native interface is a QObject (its only base), declared
+             // only in Qt's platform headers.
+             connect(reinterpret_cast<QObject*>(QGuiApplication::platformNativeInterface()),
+                     SIGNAL(systemTrayWindowChanged(QScreen*)), this, SLOT(XembedTrayMayHaveChanged()))) {
+    // An XEmbed tray announces itself on the X display (and its window
+    // goes away with it); Qt follows both and says so. A look on a timer
+    // instead would ask the X server each time while there is no tray.
   } else {
-    // An XEmbed tray announces itself on the X display, which Qt follows
-    // without telling; a look this often finds a tray that came or went.
+    // Elsewhere nothing tells: a look this often finds a tray that came or went.
     poll.setTimerType(Qt::VeryCoarseTimer);
-    connect(&poll, &QTimer::timeout, this, [this] { SetOnTray(QSystemTrayIcon::isSystemTrayAvailable(), false); });
+    connect(&poll, &QTimer::timeout, this, [this] { XembedTrayMayHaveChanged(); });
     poll.start(kTrayLookMs);
   }
   if (onTray) MakeIcon();
@@ -175,6 +183,8 @@ void QtTray::SniTrayMayHaveChanged() {
   SetOnTray(available, available && owner != iconWatcher);
   iconWatcher = available ? owner : QString();
 }
+
+void QtTray::XembedTrayMayHaveChanged() { SetOnTray(QSystemTrayIcon::isSystemTrayAvailable(), false); }
 
 void QtTray::SetOnTray(bool available, bool registerAgain) {
   if (available == onTray && !registerAgain) return;

@@ -62,6 +62,7 @@ class QtTray : public QObject {
 
  private Q_SLOTS:
   void SniTrayMayHaveChanged();
+  void XembedTrayMayHaveChanged();
 
  private:
   void WatchTray();
