@@ -3,7 +3,7 @@
 # by default) side by side in one run, under Xvfb:
 #   - press to key, pointer speed and wake-ups with one pad in use, through
 #     an SDL virtual joystick (bench/desktop/latency_measure.cpp, built into
-#     both trees);
+#     both trees), for quorvane --no-tray and for the tray program;
 #   - wake-ups and CPU of quorvane --no-tray and of the tray program, idle
 #     with no pad for IDLE_SECONDS (60), from /proc, all four at once.
 #   bash scripts/measure-latency.sh [REVISION]
@@ -43,8 +43,10 @@ trap cleanup EXIT
 for side in before after; do
   tree=$root
   [ "$side" = before ] && tree=$base
-  echo "== $side: press to key, pointer speed, one pad in use"
-  "$tree/build/native/bench/desktop/qv_latency_measure" 240 10 2>/dev/null | sed "s/^/$side /"
+  for mode in headless tray; do
+    echo "== $side $mode: press to key, pointer speed, one pad in use"
+    "$tree/build/native/bench/desktop/qv_latency_measure" 240 10 "$mode" 2>/dev/null | sed "s/^/$side $mode /"
+  done
 done
 
 # A configuration on joystick 0, which is not there.

@@ -10,6 +10,7 @@
 //     for a few seconds;
 //   - the program's wake-ups (context switches) and CPU time per second,
 //     from /proc, while the pad is plugged in and nothing happens.
+// With "tray" as the third argument the tray program runs instead.
 // Not a test: scripts/measure-latency.sh builds it for two revisions and
 // prints both. Output: one "name value..." line per figure.
 #include <SDL.h>
@@ -117,6 +118,9 @@ int64_t Percentile(const std::vector<int64_t>& sorted, double p) {
 int main(int argc, char** argv) {
   const int edges = argc > 1 ? atoi(argv[1]) : 240;
   const int quietSeconds = argc > 2 ? atoi(argv[2]) : 10;
+  // "tray": the tray program (its stand-in window, on a bare X server)
+  // instead of --no-tray.
+  const bool tray = argc > 3 && std::string(argv[3]) == "tray";
   XClient client;
   std::string why;
   if (!client.Ready(why)) {
@@ -139,6 +143,7 @@ int main(int argc, char** argv) {
   std::atomic<bool> done{false};
   std::thread program([&] {
     std::vector<std::string> args = {"quorvane", "--no-tray", "--output=xtest", "--config", ini};
+    if (tray) args.erase(args.begin() + 1);
     std::vector<char*> argv2;
     for (std::string& a : args) argv2.push_back(&a[0]);
     argv2.push_back(nullptr);

@@ -21,6 +21,11 @@ bool started = false;
 
 // While no timer runs, the loop only looks for joysticks plugged in.
 constexpr int kLongestWaitMs = 250;
+// While the loop runs every millisecond, the X display's events (a new key
+// map or layout) are read at most this often: each look reads the
+// connection, and a layout change needs no millisecond.
+constexpr int64_t kXEventLookMs = 10;
+int64_t nextXEventLookMs = 0;
 
 bool LinuxGetProgramFilePath(ProgramFile file, char16_t* out, size_t capacity) {
   const std::u16string& path = file == ProgramFile::Config ? configPath16 : logPath16;
@@ -133,6 +138,7 @@ bool StartLinuxPlatform(const LinuxPlatformOptions& options, std::string& messag
   WatchStopSignals();
   ResetTimers();
   joystickChanges = ChangeCoalescer{};
+  nextXEventLookMs = 0;
 
   const SystemOps* posix = PosixSystemOps();
   linuxSystemOps = SystemOps{posix->GetModuleFileName, posix->GetLocalTime, LinuxSetTimer, LinuxKillTimer,
@@ -167,9 +173,12 @@ const std::string& LinuxConfigPath() { return paths.config; }
 const std::string& LinuxLogPath() { return paths.log; }
 
 bool PumpLinuxEvents() {
-  PumpXEvents();
-  PumpXFocus();
   int64_t now = MonotonicMs();
+  if (now >= nextXEventLookMs) {
+    PumpXEvents();
+    nextXEventLookMs = now + kXEventLookMs;
+  }
+  PumpXFocus();
   if (UpdateSdlJoysticks()) NoteChange(joystickChanges, now);
   // SDL reports the devices present at start as added too; a burst that
   // leaves the set as the table has it needs no rebuild.

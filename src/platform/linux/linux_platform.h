@@ -60,8 +60,8 @@ const std::string& LinuxConfigPath();
 const std::string& LinuxLogPath();
 
 // Handles the X display's pending events (a new keyboard layout or group:
-// the keys are looked up again) and SDL's, and takes the joysticks' new
-// readings. True
+// the keys are looked up again; looked for at most every 10 ms) and SDL's,
+// and takes the joysticks' new readings. True
 // once a burst of joystick added/removed events has settled (no further one
 // for kJoystickChangeSettleMs) and the set of joysticks differs from the
 // one the table was last built from: the caller then calls

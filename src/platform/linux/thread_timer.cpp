@@ -22,6 +22,9 @@ struct ThreadTimer {
 
 std::vector<ThreadTimer> timers;
 uint32_t nextTimerId = 1;
+// The room of the list of due identifiers, kept between calls so that a
+// call allocates nothing (a nested call makes a list of its own).
+std::vector<uint32_t> spareDue;
 
 }  // namespace
 
@@ -52,6 +55,8 @@ void LinuxKillTimer(uint32_t id) {
 void RunTimersDueAt(int64_t nowMs) {
   // A callback may kill or start timers: each due one is looked up anew.
   std::vector<uint32_t> due;
+  due.swap(spareDue);
+  due.clear();
   for (const ThreadTimer& timer : timers) {
     if (timer.dueMs <= nowMs) due.push_back(timer.id);
   }
@@ -65,6 +70,7 @@ void RunTimersDueAt(int64_t nowMs) {
       break;
     }
   }
+  due.swap(spareDue);
 }
 
 int64_t MillisecondsToNextTimer(int64_t nowMs) {
