@@ -101,6 +101,45 @@ TEST_F(HeadlessProgramTest, AHeldButtonHoldsItsKeyUntilSigtermReleasesIt) {
   EXPECT_TRUE(reader.AtEnd()) << "entries after the end banner";
 }
 
+// Buttons 1 and 2 both type a, and so does button 1 of an always-valid
+// configuration: the X server sees a go down once and up only when the last
+// of them lets go, in either order.
+TEST_F(HeadlessProgramTest, AKeyHeldByTwoButtonsAndTwoConfigurationsGoesUpWithTheLast) {
+  std::string twoButtons = Section("Racing", 0, 'A');
+  twoButtons.replace(twoButtons.find("B2  vk=0"), 8, "B2  vk=65");
+  std::string always = Section("Always", 0, 'A');
+  always.replace(always.find("alwaysValid=0"), 13, "alwaysValid=1");
+  WriteFileBytes(ini, "version=11\r\nselected=0\r\n" + twoButtons + always);
+  ProgramRun run(Args());
+  ASSERT_TRUE(WaitUntil([&] { return LogHas("[WM_CREATE] End") || run.Done(); }));
+  ASSERT_FALSE(run.Done()) << "the program stopped at once";
+  for (int first = 0; first < 2; ++first) {
+    const int second = 1 - first;
+    SDL_JoystickSetVirtualButton(joystick, 0, 1);
+    SDL_JoystickSetVirtualButton(joystick, 1, 1);
+    ASSERT_TRUE(WaitUntil([&] { return client.KeyDown(XK_a); }));
+    SDL_JoystickSetVirtualButton(joystick, first, 0);
+    // Ticks enough for an early release to reach the server.
+    usleep(50 * 1000);
+    EXPECT_TRUE(client.KeyDown(XK_a)) << "a went up while button " << second + 1 << " still holds it";
+    SDL_JoystickSetVirtualButton(joystick, second, 0);
+    EXPECT_TRUE(WaitUntil([&] { return !client.KeyDown(XK_a); })) << "a stayed down after the last button";
+  }
+  EXPECT_EQ(run.Terminate(), 0);
+  // Each input's edges are traced in both configurations (the empty row of
+  // the always-valid one's button 2 too), two rounds.
+  const std::string bytes = ReadFileBytes(log);
+  const auto count = [&](const std::string& entry) {
+    size_t n = 0;
+    for (size_t at = bytes.find(entry); at != std::string::npos; at = bytes.find(entry, at + 1)) ++n;
+    return n;
+  };
+  EXPECT_EQ(count(",DOWN B1  "), 4u);
+  EXPECT_EQ(count(",  UP B1  "), 4u);
+  EXPECT_EQ(count(",DOWN B2  "), 4u);
+  EXPECT_EQ(count(",  UP B2  "), 4u);
+}
+
 TEST_F(HeadlessProgramTest, CtrlCAndAClosedTerminalStopItAsCleanly) {
   signal(SIGHUP, SIG_DFL);  // as a terminal starts it, whatever started the tests
   for (int signal : {SIGINT, SIGHUP}) {
