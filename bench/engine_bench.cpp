@@ -136,8 +136,22 @@ void TimerTickEverySlotChanging(benchmark::State& state, Tick tick) {
   TearDownEngine();
 }
 
+// What the polling timer asks after each tick, whether it may stop: here
+// the worst case, the one configuration in force is the last of the list.
+void MappingHasWorkAfterTick(benchmark::State& state) {
+  SetUpEngine(static_cast<int>(state.range(0)));
+  for (MapperConfig& config : mapperConfigList) config.alwaysValid = 0;
+  mapperConfigListIndex = static_cast<int32_t>(mapperConfigList.size()) - 1;
+  const uint64_t before = heapAllocations;
+  for (auto _ : state) benchmark::DoNotOptimize(MappingHasWork());
+  state.counters["allocs/call"] =
+      benchmark::Counter(static_cast<double>(heapAllocations - before) / static_cast<double>(state.iterations()));
+  TearDownEngine();
+}
+
 }  // namespace
 
+BENCHMARK(MappingHasWorkAfterTick)->Arg(1)->Arg(1000);
 BENCHMARK_CAPTURE(TimerTickIdle, Timer, &Timer)->Arg(1)->Arg(10)->Arg(100)->Arg(1000);
 BENCHMARK_CAPTURE(TimerTickIdle, beforeFollow, &before_follow_tick::Timer)->Arg(1)->Arg(10)->Arg(100)->Arg(1000);
 BENCHMARK_CAPTURE(TimerTickIdle, previous, &previous_tick::Timer)->Arg(1)->Arg(10)->Arg(100)->Arg(1000);
