@@ -52,6 +52,7 @@ class FocusFollowTest : public ::testing::Test {
     UseFakeJoystick();
     UseFakeInput();
     ResetShellState();
+    ResetShellLifecycle();
     ResetMapperConfigs();
     ResetPressRecord();
     ResetFocusFollow();
