@@ -7,7 +7,8 @@
 // while a slot holds it, or still down when the program has ended: the
 // system sees at most one press per output (code and extended flag; a mouse
 // button by its code) until its release, and every press is followed by
-// exactly one release, when the last holder lets go.
+// exactly one release, when the last holder lets go. The polling timer runs
+// exactly while there is work for it.
 #include <fuzzer/FuzzedDataProvider.h>
 
 #include <cstdint>
@@ -78,6 +79,12 @@ void Tally() {
       }
     }
   }
+}
+
+// After each step: a stopped polling timer would leave a joystick in use
+// unread, a running one without work wakes the program for nothing.
+void CheckPollingTimer() {
+  if ((timerId != 0) != MappingHasWork()) Violation();
 }
 
 MapperConfig RandomConfig(FuzzedDataProvider& data) {
@@ -250,11 +257,19 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* bytes, size_t size) {
           const std::vector<MapperConfig> kept = mapperConfigList;
           const int32_t keptIndex = mapperConfigListIndex;
           WriteConfigFile(data);
+          // Edited by hand afterwards: what the program wrote is not what is there.
+          fakeFiles.files[szConfigPath].bytes += "\r\n";
           mapperConfigList = kept;
           mapperConfigListIndex = keptIndex;
         }
-        RefreshMapperConfigs(false);
-        ShellUpdatePolling();
+        if (data.ConsumeBool()) {
+          // The tray menu reads the changed file itself.
+          std::vector<TrayMenuItem> items;
+          BuildTrayMenu(items);
+        } else {
+          RefreshMapperConfigs(false);
+          ShellUpdatePolling();
+        }
         break;
       case 13:
         ChangeJoysticks(data);
@@ -267,6 +282,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* bytes, size_t size) {
         break;
     }
     Tally();
+    CheckPollingTimer();
   }
   // Exit: the window's destruction, with the dialog gone as it is when the
   // program ends.
