@@ -14,7 +14,10 @@
 #include <string>
 #include <vector>
 
+#include <chrono>
+
 #include "support/expected_ini.h"
+#include "support/focus_windows.h"
 #include "support/temp_dir.h"
 #include "x_driver.h"
 
@@ -273,6 +276,66 @@ TEST_F(StatusNotifierTest, TheHostGetsTheItemItsMenuAndItsClicksAndGetsItAgainAf
   EXPECT_EQ(WaitForExit(program), 0) << ReadFileBytes(Path("stderr.txt"));
   program = -1;
   EXPECT_EQ(ReadFileBytes(config), Config(1));
+}
+
+// The tray program follows the window in front as the headless one does:
+// a change of the active window wakes its loop, the configuration that
+// lists the program is in force within 300 ms, and the tip says so; the
+// menu keeps the user's choice checked, and saves nothing.
+TEST_F(StatusNotifierTest, TheProgramInFrontBringsItsConfigurationAndTheTipSaysWhy) {
+  WindowManager openbox;
+  ASSERT_TRUE(openbox.Ready()) << "openbox is needed (scripts/install-deps.sh installs it)";
+  ClassWindow racer("racer.exe", "racer.exe");
+  ClassWindow notes("notes", "Notes");
+  ASSERT_TRUE(racer.Mapped() && notes.Mapped());
+  ASSERT_TRUE(Activate(notes));
+  const std::string file = Config(0) + "programs=racer\r\n";  // Flying is for racer
+  WriteFileBytes(config, file);
+  ASSERT_NO_FATAL_FAILURE(StartTrayHost());
+  ASSERT_NO_FATAL_FAILURE(Start());
+  ASSERT_TRUE(FindItem()) << "the item did not register";
+  const std::string log = config + ".log";
+  ASSERT_TRUE(WaitUntil([&] { return ReadFileBytes(log).find("[WM_CREATE] End") != std::string::npos; }));
+  EXPECT_NE(Property("ToolTip").find("'Quorvane - Racing'"), std::string::npos) << Property("ToolTip");
+
+  // Milliseconds from the activation of `window` until the log holds
+  // `line` once more; -1 when it does not within two seconds. Without the
+  // wake-up the loop would see the change only at its next idle wake-up.
+  const auto inForceAfterMs = [&](const ClassWindow& window, const std::string& line) -> long {
+    const auto count = [&] {
+      const std::string bytes = ReadFileBytes(log);
+      size_t n = 0;
+      for (size_t at = bytes.find(line); at != std::string::npos; at = bytes.find(line, at + 1)) ++n;
+      return n;
+    };
+    const size_t before = count();
+    if (!Activate(window)) return -1;
+    const auto activated = std::chrono::steady_clock::now();
+    if (!focus_windows::Within2s([&] { return count() > before; })) return -1;
+    return static_cast<long>(
+        std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now() - activated).count());
+  };
+  // A few times over, as the loop's idle wake-up could meet one by chance.
+  for (int round = 0; round < 3; ++round) {
+    SCOPED_TRACE(round);
+    const long racerMs = inForceAfterMs(racer, "[FollowFocus] racer.exe in front: Flying in force");
+    ASSERT_GE(racerMs, 0) << ReadFileBytes(log);
+    EXPECT_LE(racerMs, 300) << "in force " << racerMs << " ms after the activation";
+    EXPECT_TRUE(WaitUntil([&] { return Property("ToolTip").find("'Quorvane - Flying (racer.exe)'") != std::string::npos; }))
+        << Property("ToolTip");
+    EXPECT_EQ(LayoutText(), "_1:Racing* _2:Flying - _Config - _About _Exit ");
+
+    const long notesMs = inForceAfterMs(notes, "[FollowFocus] notes in front: Racing in force again (the configuration chosen)");
+    ASSERT_GE(notesMs, 0) << ReadFileBytes(log);
+    EXPECT_LE(notesMs, 300) << "back " << notesMs << " ms after the activation";
+    EXPECT_TRUE(WaitUntil([&] { return Property("ToolTip").find("'Quorvane - Racing'") != std::string::npos; }))
+        << Property("ToolTip");
+  }
+
+  ClickMenuEntry("_Exit");
+  EXPECT_EQ(WaitForExit(program), 0) << ReadFileBytes(Path("stderr.txt"));
+  program = -1;
+  EXPECT_EQ(ReadFileBytes(config), file) << "an automatic switch saved the file";
 }
 
 TEST(ProgramOptions, VersionAndHelpNeedNoDisplay) {
