@@ -315,6 +315,40 @@ TEST_F(FocusFollowShellTest, AReloadBeforeTheMenuKeepsTheFollowedConfiguration) 
   EXPECT_FALSE(FocusFollowRunning());
 }
 
+// A choice in the menu is in force at once, in front of the listed program
+// too, and stays so while the focus comes back to it from the menu; another
+// program ends that, and the listed one is followed again.
+TEST_F(FocusFollowShellTest, AMenuChoiceInFrontOfAListedProgramIsInForceUntilAnotherProgramComes) {
+  const Step game{P, u"game.exe", u"", u"", kStays};
+  const Step menu{FocusKind::Own, u"quorvane", u"", u"", kStays};
+  Run(game);
+  SetButton1(true);
+  EXPECT_EQ(Tick(), (std::vector<std::string>{"down B"}));
+  ApplyTrayMenuCommand(3, mapperConfigList.size());  // Player
+  EXPECT_EQ(Narrow(InForceName()), "Player");
+  EXPECT_EQ(Narrow(szTip), "Quorvane - Player");
+  EXPECT_EQ(Tick(), (std::vector<std::string>{"up B"}));
+  Run(menu);
+  Run(game);
+  EXPECT_EQ(Narrow(InForceName()), "Player") << "the focus back from the menu undid the choice";
+  std::vector<TrayMenuItem> items;
+  BuildTrayMenu(items);
+  EXPECT_TRUE(items[2].checked);
+  Run({P, u"firefox", u"", u"", kStays});
+  Run(game);
+  EXPECT_EQ(Narrow(szTip), "Quorvane - Racer (game.exe)");
+
+  // The checked item while another is in force brings it in force; in
+  // force, it clears the choice as before.
+  ApplyTrayMenuCommand(3, mapperConfigList.size());
+  EXPECT_EQ(mapperConfigListIndex, 2);
+  EXPECT_EQ(Narrow(szTip), "Quorvane - Player");
+  ApplyTrayMenuCommand(3, mapperConfigList.size());
+  EXPECT_EQ(mapperConfigListIndex, -1);
+  EXPECT_EQ(Narrow(szTip), "Quorvane");
+  EXPECT_NE(fakeFiles.Bytes(kIniPath).find("selected=-1\r\n"), std::string::npos) << "a choice is saved";
+}
+
 TEST_F(FocusFollowTest, NothingSwitchesWhileTheDialogIsOpenAndTheFocusCountsAfterIt) {
   FocusFollowDialogOpens();
   // Before the dialog's window exists, and while it runs.
