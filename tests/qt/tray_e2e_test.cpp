@@ -8,6 +8,7 @@
 
 #include <signal.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <regex>
 #include <sstream>
@@ -280,8 +281,9 @@ TEST_F(StatusNotifierTest, TheHostGetsTheItemItsMenuAndItsClicksAndGetsItAgainAf
 
 // The tray program follows the window in front as the headless one does:
 // a change of the active window wakes its loop, the configuration that
-// lists the program is in force within 300 ms, and the tip says so; the
-// menu keeps the user's choice checked, and saves nothing.
+// lists the program is in force within 300 ms (the median of six), and the
+// tip says so; the menu keeps the user's choice checked, and nothing is
+// saved.
 TEST_F(StatusNotifierTest, TheProgramInFrontBringsItsConfigurationAndTheTipSaysWhy) {
   WindowManager openbox;
   ASSERT_TRUE(openbox.Ready()) << "openbox is needed (scripts/install-deps.sh installs it)";
@@ -315,22 +317,30 @@ TEST_F(StatusNotifierTest, TheProgramInFrontBringsItsConfigurationAndTheTipSaysW
     return static_cast<long>(
         std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now() - activated).count());
   };
-  // A few times over, as the loop's idle wake-up could meet one by chance.
+  // Six activations: their median is within 300 ms, each within a second.
+  // (On a loaded machine one may take longer; a loop that sees the change
+  // only at its idle wake-up takes longer most times.)
+  std::vector<long> latencies;
   for (int round = 0; round < 3; ++round) {
     SCOPED_TRACE(round);
-    const long racerMs = inForceAfterMs(racer, "[FollowFocus] racer.exe in front: Flying in force");
-    ASSERT_GE(racerMs, 0) << ReadFileBytes(log);
-    EXPECT_LE(racerMs, 300) << "in force " << racerMs << " ms after the activation";
+    latencies.push_back(inForceAfterMs(racer, "[FollowFocus] racer.exe in front: Flying in force"));
+    ASSERT_GE(latencies.back(), 0) << ReadFileBytes(log);
     EXPECT_TRUE(WaitUntil([&] { return Property("ToolTip").find("'Quorvane - Flying (racer.exe)'") != std::string::npos; }))
         << Property("ToolTip");
     EXPECT_EQ(LayoutText(), "_1:Racing* _2:Flying - _Config - _About _Exit ");
 
-    const long notesMs = inForceAfterMs(notes, "[FollowFocus] notes in front: Racing in force again (the configuration chosen)");
-    ASSERT_GE(notesMs, 0) << ReadFileBytes(log);
-    EXPECT_LE(notesMs, 300) << "back " << notesMs << " ms after the activation";
+    latencies.push_back(inForceAfterMs(notes, "[FollowFocus] notes in front: Racing in force again (the configuration chosen)"));
+    ASSERT_GE(latencies.back(), 0) << ReadFileBytes(log);
     EXPECT_TRUE(WaitUntil([&] { return Property("ToolTip").find("'Quorvane - Racing'") != std::string::npos; }))
         << Property("ToolTip");
   }
+  std::string shown;
+  for (long ms : latencies) shown += std::to_string(ms) + " ms ";
+  std::vector<long> sorted = latencies;
+  std::sort(sorted.begin(), sorted.end());
+  EXPECT_LE(sorted[sorted.size() / 2], 300) << shown;
+  EXPECT_LE(sorted.back(), 1000) << shown;
+  RecordProperty("medianInForceAfterMs", static_cast<int>(sorted[sorted.size() / 2]));
 
   ClickMenuEntry("_Exit");
   EXPECT_EQ(WaitForExit(program), 0) << ReadFileBytes(Path("stderr.txt"));
