@@ -110,12 +110,6 @@ bool ShellRunConfigDialog(void (*runDialog)()) {
   return true;
 }
 
-void ResetShellLifecycle() {
-  shellStopped = false;
-  dialogRunning = false;
-  tickProcedure = Timer;
-}
-
 void ShellJoyDevicesChanged() {
   WriteLog(u"[WM_DEVICECHANGE] RefreshJoyDevices()");
   // The rebuild releases every held key before it drops the old records.

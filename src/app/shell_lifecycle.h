@@ -45,10 +45,6 @@ void ShellBeforeConfigDialog();
 // opens nothing, so a second dialog can never start; returns false then.
 bool ShellRunConfigDialog(void (*runDialog)());
 
-// Program start for tests: not stopped, no dialog running, Timer as the
-// tick procedure.
-void ResetShellLifecycle();
-
 // The set of joysticks changed (one was plugged in or pulled out): traces
 // "[WM_DEVICECHANGE] RefreshJoyDevices()", releases the keys the mapping
 // holds and rebuilds the joystick table, as when the dialog opens, so a
