@@ -87,7 +87,18 @@ const TrayOps qtTrayOps = {QtTrayNotify, QtTrayShowNotification};
 QPoint hostPoint;
 bool hostPointSet = false;
 
+// A host announces the menu it is about to draw with AboutToShow, which
+// Qt passes on, or only with the event "opened", which Qt drops: that one
+// fills the menu here, before the host reads the layout.
+void FillMenuOnOpenedEvent(const QDBusMessage& message) {
+  if (message.interface() != QLatin1String("com.canonical.dbusmenu") || message.member() != QLatin1String("Event")) return;
+  const QList<QVariant> args = message.arguments();
+  if (args.size() < 2 || args[0].toInt() != 0 || args[1].toString() != QLatin1String("opened")) return;
+  if (current != nullptr) Q_EMIT current->MenuAboutToShow();
+}
+
 void KeepHostPoint(const QDBusMessage& message) {
+  FillMenuOnOpenedEvent(message);
   if (message.interface() != QLatin1String("org.kde.StatusNotifierItem")) return;
   if (message.member() != QLatin1String("ContextMenu") && message.member() != QLatin1String("Activate")) return;
   const QList<QVariant> args = message.arguments();
