@@ -495,6 +495,14 @@ TEST_F(ConfigFileTest, KeepConfigFileCopyRunsOnceAndOnlyWhenNeeded) {
   EXPECT_TRUE(KeepConfigFileCopy());
   EXPECT_EQ(fakeFiles.Bytes(kCopyPath), "plain");
   EXPECT_FALSE(configFileNotReadWhole);
+  // A file whose reading fails before its end has no whole copy: none is
+  // made, and the file must not be written.
+  fakeFiles.files[kIniPath].bytes = "longer";
+  fakeFiles.files[kIniPath].readFailsAt = 3;
+  configFileNotReadWhole = true;
+  EXPECT_FALSE(KeepConfigFileCopy());
+  EXPECT_EQ(fakeFiles.Bytes(kCopyPath), "plain");
+  EXPECT_TRUE(configFileNotReadWhole);
   // A file that is gone leaves nothing to keep.
   fakeFiles.files.clear();
   configFileNotReadWhole = true;
