@@ -1,5 +1,6 @@
 #include "app/tray_menu.h"
 
+#include "app/focus_follow.h"
 #include "app/shell_lifecycle.h"
 #include "app/tray_icon.h"
 #include "config/config_refresh.h"
@@ -27,7 +28,12 @@ TrayMenuItem MakeItem(TrayMenuItemKind kind, size_t position, const char16_t* te
 void BuildTrayMenu(std::vector<TrayMenuItem>& items) {
   // The menu lists what the file holds: an edit by hand since the program
   // last read or wrote it is read first, so a choice saves that.
-  RefreshMapperConfigsIfChanged();
+  if (RefreshMapperConfigsIfChanged()) {
+    // Other configurations may be in force now: the focus is followed by
+    // the new lists, and the polling runs for what they need.
+    FocusFollowRefresh();
+    ShellUpdatePolling();
+  }
   items.clear();
   const size_t n = mapperConfigList.size();
   for (size_t i = 0; i < n; ++i) {

@@ -4,8 +4,10 @@
 #include <vector>
 
 #include "app/focus_follow.h"
+#include "app/tray_menu.h"
 #include "base/log.h"
 #include "base/shell_state.h"
+#include "config/config_file.h"
 #include "config/config_in_force.h"
 #include "config/mapper_config.h"
 #include "engine/joy_devices.h"
@@ -193,6 +195,24 @@ TEST_F(FocusFollowTest, EachSwitchIsTracedOnceAndShownButNeverSaved) {
   EXPECT_EQ(Narrow(fakeTray.calls[fakeTray.calls.size() - 2].tip), "Quorvane - Racer (game.exe)");
   EXPECT_EQ(fakeTray.calls.back().action, TrayAction::Modify);
   EXPECT_EQ(Narrow(fakeTray.calls.back().tip), "Quorvane - Default");
+}
+
+// A hand edit that the tray menu reads moves the configurations: the
+// program in front gets the configuration that lists it in the new list,
+// not the one at the old index.
+TEST_F(FocusFollowTest, AHandEditReadByTheTrayMenuIsFollowedByItsNewLists) {
+  ASSERT_EQ(IniSave(), SaveResult::Written);
+  Run({P, u"game.exe", u"", u"", kStays});
+  ASSERT_EQ(Narrow(InForceName()), "Racer");
+  std::string bytes = fakeFiles.Bytes(kIniPath);
+  bytes.erase(bytes.find("[Default]"), bytes.find("[Racer]") - bytes.find("[Default]"));
+  fakeFiles.files[kIniPath].bytes = bytes;
+  std::vector<TrayMenuItem> items;
+  BuildTrayMenu(items);
+  ASSERT_EQ(mapperConfigList.size(), 2u);
+  EXPECT_EQ(Narrow(InForceName()), "Racer");
+  EXPECT_EQ(Narrow(szTip), "Quorvane - Racer (game.exe)");
+  EXPECT_EQ(fakeFiles.Bytes(kIniPath), bytes);
 }
 
 TEST_F(FocusFollowTest, AKeyHeldAcrossASwitchIsReleasedAndTheNewConfigurationPressesAnew) {
