@@ -10,6 +10,7 @@
 
 #include <signal.h>
 #include <sys/stat.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -226,6 +227,34 @@ TEST_F(LinuxShell, TheIconSitsInTheTrayHostAndAnswersBothButtons) {
   EXPECT_EQ(WaitForExit(program), 0) << "Exit from the menu did not end the program with 0";
   program = -1;
   ExpectFile(IniFile(0, {Racing(false)}));
+}
+
+// One program per file: a second start on it (by another name of the same
+// file) exits 0 and the first one opens its dialog; while that is open,
+// another start opens no second one. Once the first is killed, a new start
+// runs.
+TEST_F(LinuxShell, ASecondStartOpensTheFirstOnesDialogAndExits) {
+  ASSERT_NO_FATAL_FAILURE(Start());
+  ASSERT_NE(FindShownWindow("Quorvane"), 0u);
+  const std::string other = (dir.path() / "." / "quorvane.ini").string();
+  const std::string second = std::string(QV_PROGRAM_PATH) + " --output=xtest --config '" + other + "' 2>'" +
+                             (dir.path() / "second.txt").string() + "'";
+  EXPECT_TRUE(RunCommand(second));
+  const unsigned long dialog = FindShownWindow("Config");
+  ASSERT_NE(dialog, 0u) << "the first program did not open its dialog";
+  EXPECT_TRUE(ShownWindows("Quorvane").empty()) << "the second start shows an icon of its own";
+  EXPECT_TRUE(RunCommand(second));
+  Pause(500);
+  EXPECT_EQ(ShownWindows("Config").size(), 1u);
+  ASSERT_NO_FATAL_FAILURE(CloseWithEsc(dialog));
+  ExpectFile(IniFile(0, {Racing(false)}));
+
+  Kill(program);
+  program = -1;
+  ASSERT_NO_FATAL_FAILURE(Start());
+  ASSERT_NE(FindShownWindow("Quorvane"), 0u) << "a start after the first was killed does not run";
+  Pause(500);
+  EXPECT_EQ(waitpid(program, nullptr, WNOHANG), 0) << ReadFileBytes(errors);
 }
 
 // Without a tray host a window titled "Quorvane" stands in for the icon,
