@@ -101,11 +101,13 @@ TEST_F(ConfigFileTest, AFileWithProgramsRoundTripsByteForByte) {
   const std::string listed = section + "programs=game.exe; retro\\-arch \\(1\\)\\\\x;\\r\\n\u00e9*\r\n";
   const std::string file = header + listed + section + listed;
   Load(file);
+  EXPECT_FALSE(configFileNotReadWhole) << "\"programs\" is a key of the format";
   ASSERT_EQ(mapperConfigList.size(), 3u);
   EXPECT_EQ(Utf8(mapperConfigList[0].programs), "game.exe; retro=arch [1]\\x;\r\n\u00e9*");
   EXPECT_EQ(mapperConfigList[1].programs[0], 0);
   IniSave();
   EXPECT_EQ(fakeFiles.Bytes(kIniPath), file);
+  EXPECT_FALSE(fakeFiles.Exists(kIniPath + u".bak"));
 
   // Every version reads the key.
   Load("version=7\r\n[Old]\r\nprograms=vlc\r\n[Older]\r\nX-  =65\r\n");
