@@ -231,11 +231,12 @@ TEST_F(LinuxShell, TheIconSitsInTheTrayHostAndAnswersBothButtons) {
 
 // One program per file: a second start on it (by another name of the same
 // file) exits 0 and the first one opens its dialog; while that is open,
-// another start opens no second one. Once the first is killed, a new start
-// runs.
+// another start opens no second one. The dialog cancelled leaves the file
+// and its time as they were. Once the first is killed, a new start runs.
 TEST_F(LinuxShell, ASecondStartOpensTheFirstOnesDialogAndExits) {
   ASSERT_NO_FATAL_FAILURE(Start());
   ASSERT_NE(FindShownWindow("Quorvane"), 0u);
+  const auto written = std::filesystem::last_write_time(config);
   const std::string other = (dir.path() / "." / "quorvane.ini").string();
   const std::string second = std::string(QV_PROGRAM_PATH) + " --output=xtest --config '" + other + "' 2>'" +
                              (dir.path() / "second.txt").string() + "'";
@@ -248,6 +249,7 @@ TEST_F(LinuxShell, ASecondStartOpensTheFirstOnesDialogAndExits) {
   EXPECT_EQ(ShownWindows("Config").size(), 1u);
   ASSERT_NO_FATAL_FAILURE(CloseWithEsc(dialog));
   ExpectFile(IniFile(0, {Racing(false)}));
+  EXPECT_EQ(std::filesystem::last_write_time(config), written);
 
   Kill(program);
   program = -1;
