@@ -124,6 +124,19 @@ TEST_F(ShellEndToEnd, TrayMenuDialogAndExit) {
   shell_trace::ExpectLogOfTheRun(ReadFileBytes(dir.path() / "quorvane.exe.log"));
 }
 
+// A configuration added by hand while the program runs is in the tray
+// menu the next time it opens (its access key chooses it), and in the file
+// after that choice.
+TEST_F(ShellEndToEnd, AHandEditIsInTheNextTrayMenuAndInTheFileAfterAChoice) {
+  ASSERT_NO_FATAL_FAILURE(Start());
+  const std::string diving = Section("Diving", 2, 65);
+  std::string edited = ConfigFile(0) + diving;
+  WriteFileBytes(Ini(), edited);
+  ASSERT_NO_FATAL_FAILURE(ChooseFromTrayMenu('3'));
+  edited.replace(edited.find("selected=0"), 10, "selected=2");
+  EXPECT_EQ(IniBytes(), edited);
+}
+
 // The same text as UTF-16 LE with its byte order mark, as Notepad saves it
 // when asked for "Unicode".
 std::string Utf16Le(const std::string& ascii) {
