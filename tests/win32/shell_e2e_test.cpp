@@ -175,8 +175,11 @@ TEST_F(ShellEndToEnd, AByteOrderMarkKeepsEveryMappingThroughAMenuChoice) {
 // first save that replaces it keeps its bytes as "quorvane.exe.ini.bak"
 // first; the log says so.
 TEST_F(ShellEndToEnd, AFileNotReadWholeIsKeptAsBakBeforeTheFirstSave) {
-  std::string unreadable = ConfigFile(0);
-  unreadable.insert(unreadable.find("[Flight]"), "memo=\xC3(\r\n");
+  // Each of these lines inside the first section is more than the list holds.
+  auto withLine = [](const std::string& line) {
+    std::string bytes = ConfigFile(0);
+    return bytes.insert(bytes.find("[Flight]"), line + "\r\n");
+  };
   const struct {
     const char* what;
     std::string bytes;
@@ -184,7 +187,9 @@ TEST_F(ShellEndToEnd, AFileNotReadWholeIsKeptAsBakBeforeTheFirstSave) {
     std::string after;
   } cases[] = {
       {"UTF-16", Utf16Le(ConfigFile(0)), 0, Utf16Le(ConfigFile(0))},
-      {"an unreadable line", unreadable, '2', ConfigFile(1)},
+      {"an unreadable line", withLine("memo=\xC3("), '2', ConfigFile(1)},
+      {"a comment line", withLine("; the left pad"), '2', ConfigFile(1)},
+      {"a key the format does not know", withLine("colour=red"), '2', ConfigFile(1)},
   };
   const auto bak = dir.path() / "quorvane.exe.ini.bak";
   for (const auto& c : cases) {
