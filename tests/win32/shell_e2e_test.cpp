@@ -293,6 +293,7 @@ TEST_F(ShellEndToEnd, KillsDuringDeleteLeaveTheOldOrTheNewFileWhole) {
   for (int i = 0; i < 1000; ++i) sections.push_back(Section("Config " + std::to_string(i), i % 16, 32 + i % 50));
   WriteFileBytes(Ini(), IniFile(0, sections));
   int deleted = 0;
+  int inside = 0;  // kills that left a replacement behind
   for (int round = 0; round < 8; ++round) {
     SCOPED_TRACE(round);
     ASSERT_NO_FATAL_FAILURE(Start());
@@ -307,9 +308,16 @@ TEST_F(ShellEndToEnd, KillsDuringDeleteLeaveTheOldOrTheNewFileWhole) {
     PostMessageW(dialog, WM_COMMAND, MAKEWPARAM(1005, BN_CLICKED), reinterpret_cast<LPARAM>(GetDlgItem(dialog, 1005)));
     HWND box = WaitFor([&] { return FindProgramWindow(process.dwProcessId, L"#32770", L"Quorvane"); });
     ASSERT_NE(box, nullptr) << "no Delete? box";
+    // The kills land from the start of the save on: once its temporary
+    // file is there, 5 ms later each round.
+    const std::wstring temporary = Ini().wstring() + L".tmp";
     PostMessageW(box, WM_COMMAND, IDOK, 0);
-    Sleep(10 + 25 * static_cast<DWORD>(round));
+    for (const DWORD start = GetTickCount(); GetTickCount() - start < kWaitMs; Sleep(1)) {
+      if (GetFileAttributesW(temporary.c_str()) != INVALID_FILE_ATTRIBUTES) break;
+    }
+    Sleep(5 * static_cast<DWORD>(round));
     ASSERT_NO_FATAL_FAILURE(KillProgram());
+    if (!OtherFiles(dir.path()).empty()) ++inside;
 
     // What the next start finds: the old file or the new one, whole.
     Win32FileOps()->FinishReplacement(Ini().u16string().c_str());
@@ -322,7 +330,7 @@ TEST_F(ShellEndToEnd, KillsDuringDeleteLeaveTheOldOrTheNewFileWhole) {
     }
     WriteFileBytes(Ini(), IniFile(0, sections));
   }
-  std::printf("kills after the Delete's save: %d of 8\n", deleted);
+  std::printf("kills after the Delete's save: %d of 8, inside it: %d\n", deleted, inside);
 }
 
 // One program per file: a second start exits 0 and the first one opens its
