@@ -2,7 +2,8 @@
 // a virtual joystick attached here and the X server checked from a separate
 // client: held keys while the joystick holds them, releases on SIGTERM and
 // on unplugging, the file untouched and the log as the Windows program
-// writes it. Also the command lines and the places it refuses.
+// writes it; the tray program's stand-in window closed while a key is held.
+// Also the command lines and the places it refuses.
 #include <SDL.h>
 #include <X11/keysym.h>
 #include <linux/uinput.h>
@@ -204,6 +205,76 @@ int RunToEnd(std::vector<std::string> args, std::string& errors) {
   errors = testing::internal::GetCapturedStderr();
   return code;
 }
+
+#ifdef QV_HAVE_TRAY_SHELL
+// The shown top-level window named exactly `name`, as another client finds it; 0 when none is.
+unsigned long ShownWindowNamed(const char* name) {
+  Display* display = XOpenDisplay(nullptr);
+  if (display == nullptr) return 0;
+  unsigned long found = 0;
+  Window root, parent, *children = nullptr;
+  unsigned int count = 0;
+  if (XQueryTree(display, DefaultRootWindow(display), &root, &parent, &children, &count) != 0) {
+    for (unsigned int i = 0; i < count && found == 0; ++i) {
+      XWindowAttributes attributes;
+      char* title = nullptr;
+      if (XGetWindowAttributes(display, children[i], &attributes) != 0 && attributes.map_state == IsViewable &&
+          XFetchName(display, children[i], &title) != 0 && title != nullptr && std::strcmp(title, name) == 0) {
+        found = children[i];
+      }
+      if (title != nullptr) XFree(title);
+    }
+    if (children != nullptr) XFree(children);
+  }
+  XCloseDisplay(display);
+  return found;
+}
+
+// A close request on `window`, as a window manager's close box sends it.
+bool RequestClose(unsigned long window) {
+  Display* display = XOpenDisplay(nullptr);
+  if (display == nullptr) return false;
+  XEvent event = {};
+  event.xclient.type = ClientMessage;
+  event.xclient.window = window;
+  event.xclient.message_type = XInternAtom(display, "WM_PROTOCOLS", False);
+  event.xclient.format = 32;
+  event.xclient.data.l[0] = static_cast<long>(XInternAtom(display, "WM_DELETE_WINDOW", False));
+  event.xclient.data.l[1] = CurrentTime;
+  const bool sent = XSendEvent(display, window, False, NoEventMask, &event) != 0;
+  XCloseDisplay(display);
+  return sent;
+}
+
+// The tray program on a desktop without a tray: closing its stand-in window
+// while a pad holds a key ends the program as Exit does, the key released
+// once on the way.
+TEST_F(HeadlessProgramTest, ClosingTheStandInWhileAKeyIsHeldReleasesItAndEndsTheProgram) {
+  ProgramRun run({"quorvane", "--output=xtest", "--config", ini.string()});
+  ASSERT_TRUE(WaitUntil([&] { return LogHas("[WM_CREATE] End") || run.Done(); }));
+  ASSERT_FALSE(run.Done()) << "the program stopped at once";
+  unsigned long standIn = 0;
+  for (int i = 0; i < 5 && standIn == 0; ++i) {
+    WaitUntil([&] { return (standIn = ShownWindowNamed("Quorvane")) != 0; });
+  }
+  ASSERT_NE(standIn, 0u) << "no stand-in window without a tray";
+  SDL_JoystickSetVirtualButton(joystick, 0, 1);
+  ASSERT_TRUE(WaitUntil([&] { return client.KeyDown(XK_a); })) << "button 1 did not press a";
+
+  ASSERT_TRUE(RequestClose(standIn));
+  for (int i = 0; i < 5 && !run.Done(); ++i) WaitUntil([&] { return run.Done(); });
+  ASSERT_TRUE(run.Done()) << "a close request on the stand-in did not end the program";
+  EXPECT_EQ(run.Wait(), 0);
+  EXPECT_FALSE(client.KeyDown(XK_a)) << "a stayed down after the stand-in was closed";
+  EXPECT_EQ(ReadFileBytes(ini), ConfigFile());
+  const Lines texts = LogTexts(ReadFileBytes(log));
+  LogReader reader(texts);
+  ASSERT_TRUE(reader.Take(StartLines()));
+  ASSERT_TRUE(reader.Take({"[0],DOWN B1  "}));
+  ASSERT_TRUE(reader.Take(StopLines({"[0],  UP B1  "})));
+  EXPECT_TRUE(reader.AtEnd()) << "entries after the end banner";
+}
+#endif
 
 TEST_F(HeadlessProgramTest, WithoutAnyOutputTheProgramSaysWhyAndFails) {
   uinputCalls = &refusedUinput;
