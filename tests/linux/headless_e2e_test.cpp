@@ -499,7 +499,7 @@ class PrivateXServer {
   std::string display_;
 };
 
-TEST(XDisplayLost, TheKeysAreReleasedAndTheTraceEndedBeforeTheProgramEndsWithAMessage) {
+void ExpectAStopWhenTheDisplayGoes(bool tray) {
   PrivateXServer server;
   ASSERT_FALSE(server.Display().empty()) << "Xvfb did not start";
   TempDir dir;
@@ -520,7 +520,8 @@ TEST(XDisplayLost, TheKeysAreReleasedAndTheTraceEndedBeforeTheProgramEndsWithAMe
     uinputCalls = &PipedUinput::calls;
     std::thread program([&] {
       std::string config = ini.string();
-      std::vector<std::string> args = {"quorvane", "--no-tray", "--config", config};
+      std::vector<std::string> args = {"quorvane", "--config", config};
+      if (!tray) args.insert(args.begin() + 1, "--no-tray");
       std::vector<char*> argv;
       for (std::string& a : args) argv.push_back(&a[0]);
       QuorvaneMain(static_cast<int>(args.size()), argv.data());
@@ -548,6 +549,20 @@ TEST(XDisplayLost, TheKeysAreReleasedAndTheTraceEndedBeforeTheProgramEndsWithAMe
   EXPECT_EQ(texts[texts.size() - 2], "[RefreshMapperConfigs(bool)] End with releaseOnly");
   EXPECT_EQ(texts.back(), "^^^^^^^^^^^^^^^^ Log End(WM_DESTROY) ^^^^^^^^^^^^^^^^");
   EXPECT_NE(std::find(texts.begin(), texts.end(), "[0],  UP B1  "), texts.end());
+}
+
+
+// The headless program and the tray program, whose toolkit has a
+// connection of its own to the same server.
+TEST(XDisplayLost, TheKeysAreReleasedAndTheTraceEndedBeforeTheProgramEndsWithAMessage) {
+#ifdef QV_HAVE_TRAY_SHELL
+  for (bool tray : {false, true}) {
+#else
+  for (bool tray : {false}) {
+#endif
+    SCOPED_TRACE(tray ? "tray program" : "--no-tray");
+    ExpectAStopWhenTheDisplayGoes(tray);
+  }
 }
 
 }  // namespace
