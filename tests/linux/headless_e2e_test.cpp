@@ -314,29 +314,142 @@ TEST_F(HeadlessProgramTest, WhereUinputOpensTheKeysGoToTheVirtualDevice) {
   EXPECT_FALSE(client.KeyDown(XK_a));  // nothing went through XTest
 }
 
-TEST_F(HeadlessProgramTest, ALayoutChosenWhileItRunsIsTypedIn) {
+// The layout chosen while the program runs, on both outputs: buttons
+// mapped to a, q, y, z and m type those letters through the keys that carry
+// them in each layout (XTest checked by keysym from another client, uinput
+// by the evdev codes written), while a digit and a function key keep theirs.
+TEST_F(HeadlessProgramTest, LayoutsChosenWhileItRunsAreFollowedOnBothOutputs) {
+  const uint8_t keys[] = {'A', 'Q', 'Y', 'Z', 'M', '1', 116 /* F5 */};
+  // What they type unshifted: on a French keyboard the key of "1" types "&".
+  const KeySym keysyms[] = {XK_a, XK_q, XK_y, XK_z, XK_m, NoSymbol, XK_F5};
+  constexpr int kButtons = sizeof keys;
+  const struct {
+    const char* layout;
+    uint16_t codes[kButtons];  // the evdev code of the key that types each in the layout
+  } layouts[] = {
+      {"us", {KEY_A, KEY_Q, KEY_Y, KEY_Z, KEY_M, KEY_1, KEY_F5}},
+      {"fr", {KEY_Q, KEY_A, KEY_Y, KEY_W, KEY_SEMICOLON, KEY_1, KEY_F5}},
+      {"de", {KEY_A, KEY_Q, KEY_Z, KEY_Y, KEY_M, KEY_1, KEY_F5}},
+      {"us", {KEY_A, KEY_Q, KEY_Y, KEY_Z, KEY_M, KEY_1, KEY_F5}},
+  };
+  std::string section = Section("Racing", 0, keys[0]);
+  for (int b = 1; b < kButtons; ++b) {
+    const std::string slot = "B" + std::to_string(b + 1) + "  vk=";
+    section.replace(section.find(slot + "0"), slot.size() + 1, slot + std::to_string(keys[b]));
+  }
+  WriteFileBytes(ini, "version=11\r\nselected=0\r\n" + section);
+  DetachVirtualPads(joystick);
+  struct UsLayoutAfterwards {
+    ~UsLayoutAfterwards() { EXPECT_EQ(std::system("setxkbmap -layout us"), 0); }
+  } usAfterwards;
+  ASSERT_EQ(SDL_InitSubSystem(SDL_INIT_JOYSTICK), 0) << SDL_GetError();
+  joystick = SDL_JoystickOpen(SDL_JoystickAttachVirtual(SDL_JOYSTICK_TYPE_ARCADE_STICK, 2, kButtons, 0));
+  ASSERT_NE(joystick, nullptr) << SDL_GetError();
+
+  for (bool uinput : {false, true}) {
+    SCOPED_TRACE(uinput ? "uinput" : "XTest");
+    ASSERT_EQ(std::system("setxkbmap -layout us"), 0);
+    client.TakeEventsSettled();
+    std::vector<std::string> args = Args();
+    if (uinput) {
+      ASSERT_TRUE(MakeUinputPipe());
+      uinputCalls = &PipedUinput::calls;
+      args = {"quorvane", "--no-tray", "--config", ini.string()};
+    }
+    WriteFileBytes(log, "");
+    ProgramRun run(args);
+    ASSERT_TRUE(WaitUntil([&] { return LogHas("[WM_CREATE] End") || run.Done(); }));
+    ASSERT_FALSE(run.Done());
+    // The code of the key a click of `button` pressed and released, or 0.
+    auto typed = [&](int button, KeySym& keysym) -> unsigned int {
+      keysym = NoSymbol;
+      if (!uinput) {
+        SDL_JoystickSetVirtualButton(joystick, button, 1);
+        std::vector<ReceivedEvent> events = client.TakeEvents(1);
+        SDL_JoystickSetVirtualButton(joystick, button, 0);
+        for (const ReceivedEvent& e : client.TakeEvents(1)) events.push_back(e);
+        if (events.size() != 2 || events[0].type != KeyPress || events[1].type != KeyRelease ||
+            events[0].detail != events[1].detail) {
+          return 0;
+        }
+        keysym = events[0].keysym;
+        return events[0].detail - 8;
+      }
+      KeyEvents events;
+      SDL_JoystickSetVirtualButton(joystick, button, 1);
+      WaitUntil([&] {
+        for (const auto& e : ReadKeyEvents()) events.push_back(e);
+        return !events.empty();
+      });
+      SDL_JoystickSetVirtualButton(joystick, button, 0);
+      WaitUntil([&] {
+        for (const auto& e : ReadKeyEvents()) events.push_back(e);
+        return events.size() >= 2;
+      });
+      if (events.size() != 2 || events[0].first != events[1].first || events[0].second != 1 ||
+          events[1].second != 0) {
+        return 0;
+      }
+      return events[0].first;
+    };
+    for (size_t l = 0; l < sizeof layouts / sizeof layouts[0]; ++l) {
+      const auto& layout = layouts[l];
+      SCOPED_TRACE(layout.layout);
+      ASSERT_EQ(std::system(("setxkbmap -layout " + std::string(layout.layout)).c_str()), 0);
+      // Until the program has read the new key map, a letter may still go
+      // to the key of the layout before: a letter that moved tells when.
+      int probe = 0;
+      while (l > 0 && probe < kButtons && layout.codes[probe] == layouts[l - 1].codes[probe]) ++probe;
+      KeySym keysym;
+      if (l > 0) {
+        bool followed = false;
+        for (int attempt = 0; attempt < 50 && !followed; ++attempt) followed = typed(probe, keysym) == layout.codes[probe];
+        ASSERT_TRUE(followed) << "the program did not follow the layout";
+      }
+      for (int b = 0; b < kButtons; ++b) {
+        SCOPED_TRACE("button " + std::to_string(b + 1));
+        EXPECT_EQ(typed(b, keysym), layout.codes[b]);
+        if (!uinput && keysyms[b] != NoSymbol) {
+          EXPECT_EQ(keysym, keysyms[b]);
+        }
+      }
+    }
+    EXPECT_EQ(run.Terminate(), 0);
+    if (uinput) {
+      EXPECT_EQ(ReadKeyEvents(), KeyEvents{}) << "keys went out at the stop";
+      CloseUinputPipe();
+    }
+    for (KeySym held : {XK_a, XK_q, XK_y, XK_z, XK_m, XK_1, XK_F5}) EXPECT_FALSE(client.KeyDown(held));
+  }
+}
+
+// While no pad is plugged in the program does not tick; a layout chosen
+// then is in force for the first key of the pad plugged in afterwards.
+TEST_F(HeadlessProgramTest, ALayoutChosenWhileItIdlesIsInForceForTheFirstKey) {
   WriteFileBytes(ini, "version=11\r\nselected=0\r\n" + Section("Racing", 0, 'Y'));
+  DetachVirtualPads(joystick);
+  joystick = nullptr;
+  ASSERT_EQ(SDL_InitSubSystem(SDL_INIT_JOYSTICK), 0) << SDL_GetError();
   struct UsLayoutAfterwards {
     ~UsLayoutAfterwards() { EXPECT_EQ(std::system("setxkbmap -layout us"), 0); }
   } usAfterwards;
   ProgramRun run(Args());
   ASSERT_TRUE(WaitUntil([&] { return LogHas("[WM_CREATE] End") || run.Done(); }));
   ASSERT_EQ(std::system("setxkbmap -layout de"), 0);
-  // Until the program has read the new key map, "y" may still go to the
-  // key of the US "y"; then it is the German one's.
-  bool typed = false;
-  for (int attempt = 0; attempt < 50 && !typed; ++attempt) {
-    SDL_JoystickSetVirtualButton(joystick, 0, 1);
-    std::vector<ReceivedEvent> events = client.TakeEvents(1);
-    SDL_JoystickSetVirtualButton(joystick, 0, 0);
-    for (const ReceivedEvent& e : client.TakeEvents(1)) events.push_back(e);
-    typed = events.size() == 2 && events[0].type == KeyPress && events[0].keysym == XK_y &&
-            events[0].detail == KEY_Z + 8u;
-  }
-  EXPECT_TRUE(typed) << "the German layout's \"y\" was never typed";
+  usleep(600 * 1000);  // longer than two of the idle program's waits
+  joystick = SDL_JoystickOpen(SDL_JoystickAttachVirtual(SDL_JOYSTICK_TYPE_ARCADE_STICK, 2, 4, 0));
+  ASSERT_NE(joystick, nullptr) << SDL_GetError();
+  ASSERT_TRUE(WaitUntil([&] { return LogHas("[WM_DEVICECHANGE]"); }));
+  client.TakeEventsSettled();
+  SDL_JoystickSetVirtualButton(joystick, 0, 1);
+  std::vector<ReceivedEvent> events = client.TakeEvents(1);
+  SDL_JoystickSetVirtualButton(joystick, 0, 0);
+  ASSERT_FALSE(events.empty()) << "the pad plugged in typed nothing";
+  EXPECT_EQ(events[0].type, KeyPress);
+  EXPECT_EQ(events[0].keysym, static_cast<KeySym>(XK_y));
+  EXPECT_EQ(events[0].detail, KEY_Z + 8u) << "the first key went to the key of the layout before";
   EXPECT_EQ(run.Terminate(), 0);
   EXPECT_FALSE(client.KeyDown(XK_y));
-  EXPECT_FALSE(client.KeyDown(XK_z));
 }
 
 TEST_F(HeadlessProgramTest, OnWaylandTheFallbackToXTestSaysWhichWindowsTheKeysReach) {
