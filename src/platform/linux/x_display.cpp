@@ -313,6 +313,7 @@ void CloseXDisplay() {
   XCloseDisplay(display);
   display = nullptr;
   XSetIOErrorHandler(previousIoHandler);
+  eventWatcher = nullptr;
   if (lettersFromX) SetLetterCodes(nullptr);
   lettersFromX = false;
 }
