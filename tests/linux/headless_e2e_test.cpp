@@ -29,7 +29,9 @@
 #include "recording_uinput.h"
 #include "support/program_model.h"
 #include "support/temp_dir.h"
+#include "layout_cases.h"
 #include "program_run.h"
+#include "qt/x_driver.h"
 #include "x_client.h"
 
 namespace {
@@ -207,45 +209,6 @@ int RunToEnd(std::vector<std::string> args, std::string& errors) {
 }
 
 #ifdef QV_HAVE_TRAY_SHELL
-// The shown top-level window named exactly `name`, as another client finds it; 0 when none is.
-unsigned long ShownWindowNamed(const char* name) {
-  Display* display = XOpenDisplay(nullptr);
-  if (display == nullptr) return 0;
-  unsigned long found = 0;
-  Window root, parent, *children = nullptr;
-  unsigned int count = 0;
-  if (XQueryTree(display, DefaultRootWindow(display), &root, &parent, &children, &count) != 0) {
-    for (unsigned int i = 0; i < count && found == 0; ++i) {
-      XWindowAttributes attributes;
-      char* title = nullptr;
-      if (XGetWindowAttributes(display, children[i], &attributes) != 0 && attributes.map_state == IsViewable &&
-          XFetchName(display, children[i], &title) != 0 && title != nullptr && std::strcmp(title, name) == 0) {
-        found = children[i];
-      }
-      if (title != nullptr) XFree(title);
-    }
-    if (children != nullptr) XFree(children);
-  }
-  XCloseDisplay(display);
-  return found;
-}
-
-// A close request on `window`, as a window manager's close box sends it.
-bool RequestClose(unsigned long window) {
-  Display* display = XOpenDisplay(nullptr);
-  if (display == nullptr) return false;
-  XEvent event = {};
-  event.xclient.type = ClientMessage;
-  event.xclient.window = window;
-  event.xclient.message_type = XInternAtom(display, "WM_PROTOCOLS", False);
-  event.xclient.format = 32;
-  event.xclient.data.l[0] = static_cast<long>(XInternAtom(display, "WM_DELETE_WINDOW", False));
-  event.xclient.data.l[1] = CurrentTime;
-  const bool sent = XSendEvent(display, window, False, NoEventMask, &event) != 0;
-  XCloseDisplay(display);
-  return sent;
-}
-
 // The tray program on a desktop without a tray: closing its stand-in window
 // while a pad holds a key ends the program as Exit does, the key released
 // once on the way.
@@ -253,16 +216,13 @@ TEST_F(HeadlessProgramTest, ClosingTheStandInWhileAKeyIsHeldReleasesItAndEndsThe
   ProgramRun run({"quorvane", "--output=xtest", "--config", ini.string()});
   ASSERT_TRUE(WaitUntil([&] { return LogHas("[WM_CREATE] End") || run.Done(); }));
   ASSERT_FALSE(run.Done()) << "the program stopped at once";
-  unsigned long standIn = 0;
-  for (int i = 0; i < 5 && standIn == 0; ++i) {
-    WaitUntil([&] { return (standIn = ShownWindowNamed("Quorvane")) != 0; });
-  }
+  const unsigned long standIn = FindShownWindow("Quorvane");
   ASSERT_NE(standIn, 0u) << "no stand-in window without a tray";
   SDL_JoystickSetVirtualButton(joystick, 0, 1);
   ASSERT_TRUE(WaitUntil([&] { return client.KeyDown(XK_a); })) << "button 1 did not press a";
 
   ASSERT_TRUE(RequestClose(standIn));
-  for (int i = 0; i < 5 && !run.Done(); ++i) WaitUntil([&] { return run.Done(); });
+  WaitUntil([&] { return run.Done(); }, kWaitMs);
   ASSERT_TRUE(run.Done()) << "a close request on the stand-in did not end the program";
   EXPECT_EQ(run.Wait(), 0);
   EXPECT_FALSE(client.KeyDown(XK_a)) << "a stayed down after the stand-in was closed";
@@ -319,19 +279,10 @@ TEST_F(HeadlessProgramTest, WhereUinputOpensTheKeysGoToTheVirtualDevice) {
 // them in each layout (XTest checked by keysym from another client, uinput
 // by the evdev codes written), while a digit and a function key keep theirs.
 TEST_F(HeadlessProgramTest, LayoutsChosenWhileItRunsAreFollowedOnBothOutputs) {
-  const uint8_t keys[] = {'A', 'Q', 'Y', 'Z', 'M', '1', 116 /* F5 */};
+  const auto& keys = layoutButtonKeys;
+  constexpr int kButtons = kLayoutButtons;
   // What they type unshifted: on a French keyboard the key of "1" types "&".
   const KeySym keysyms[] = {XK_a, XK_q, XK_y, XK_z, XK_m, NoSymbol, XK_F5};
-  constexpr int kButtons = sizeof keys;
-  const struct {
-    const char* layout;
-    uint16_t codes[kButtons];  // the evdev code of the key that types each in the layout
-  } layouts[] = {
-      {"us", {KEY_A, KEY_Q, KEY_Y, KEY_Z, KEY_M, KEY_1, KEY_F5}},
-      {"fr", {KEY_Q, KEY_A, KEY_Y, KEY_W, KEY_SEMICOLON, KEY_1, KEY_F5}},
-      {"de", {KEY_A, KEY_Q, KEY_Z, KEY_Y, KEY_M, KEY_1, KEY_F5}},
-      {"us", {KEY_A, KEY_Q, KEY_Y, KEY_Z, KEY_M, KEY_1, KEY_F5}},
-  };
   std::string section = Section("Racing", 0, keys[0]);
   for (int b = 1; b < kButtons; ++b) {
     const std::string slot = "B" + std::to_string(b + 1) + "  vk=";
@@ -392,16 +343,18 @@ TEST_F(HeadlessProgramTest, LayoutsChosenWhileItRunsAreFollowedOnBothOutputs) {
       }
       return events[0].first;
     };
-    for (size_t l = 0; l < sizeof layouts / sizeof layouts[0]; ++l) {
-      const auto& layout = layouts[l];
+    // From the US layout it starts with to each, and back to US.
+    for (int l = -1; l < kLayoutCases; ++l) {
+      const LayoutCase& layout = layoutCases[l < 0 ? kLayoutCases - 1 : l];
       SCOPED_TRACE(layout.layout);
-      ASSERT_EQ(std::system(("setxkbmap -layout " + std::string(layout.layout)).c_str()), 0);
-      // Until the program has read the new key map, a letter may still go
-      // to the key of the layout before: a letter that moved tells when.
-      int probe = 0;
-      while (l > 0 && probe < kButtons && layout.codes[probe] == layouts[l - 1].codes[probe]) ++probe;
       KeySym keysym;
-      if (l > 0) {
+      if (l >= 0) {
+        ASSERT_EQ(std::system(("setxkbmap -layout " + std::string(layout.layout)).c_str()), 0);
+        // Until the program has read the new key map, a letter may still go
+        // to the key of the layout before: a letter that moved tells when.
+        const LayoutCase& before = layoutCases[l == 0 ? kLayoutCases - 1 : l - 1];
+        int probe = 0;
+        while (probe + 1 < kButtons && layout.codes[probe] == before.codes[probe]) ++probe;
         bool followed = false;
         for (int attempt = 0; attempt < 50 && !followed; ++attempt) followed = typed(probe, keysym) == layout.codes[probe];
         ASSERT_TRUE(followed) << "the program did not follow the layout";
