@@ -29,6 +29,11 @@ uint32_t settleTimer = 0;
 // The program window last in front (own windows and the shell left out).
 FocusWindow lastProgram{};
 bool anyProgram = false;
+// The user chose a configuration in the menu while this program's window
+// was in front: the choice stays in force in front of it, until another
+// program's window has come to the front.
+FocusWindow chosenInFront{};
+bool choiceInFront = false;
 
 bool SameWindow(const FocusWindow& a, const FocusWindow& b) {
   if (a.kind != b.kind || a.elevated != b.elevated) return false;
@@ -119,6 +124,8 @@ void Settle(WindowHandle, uint32_t, uintptr_t, uint32_t) {
   lastProgram = window;
   anyProgram = true;
   if (dialogOpening || hConfigDialog != nullptr) return;
+  if (choiceInFront && SameWindow(window, chosenInFront)) return;
+  choiceInFront = false;
   Follow(window);
 }
 
@@ -152,8 +159,9 @@ void FocusFollowRefresh() {
     StopSettleTimer();
     anyReported = false;
     anyProgram = false;
+    choiceInFront = false;
   }
-  if (running && anyProgram && hConfigDialog == nullptr) {
+  if (running && anyProgram && hConfigDialog == nullptr && !choiceInFront) {
     Follow(lastProgram);
   } else if (!running && (DropFollowedConfig() || elevatedProgram[0] != 0)) {
     elevatedProgram[0] = 0;
@@ -168,8 +176,15 @@ void FocusFollowDialogOpens() {
   if (DropFollowedConfig()) ShowTip();
 }
 
+void FocusFollowUserChooses() {
+  choiceInFront = running && anyProgram;
+  chosenInFront = lastProgram;
+  DropFollowedConfig();
+}
+
 void FocusFollowStop() {
   dialogOpening = false;
+  choiceInFront = false;
   if (running) focusOps->Stop();
   running = false;
   StopSettleTimer();
@@ -187,6 +202,7 @@ void ResetFocusFollow() {
   unavailableTraced = false;
   anyReported = false;
   anyProgram = false;
+  choiceInFront = false;
   settleTimer = 0;
   ResetConfigInForce();
 }

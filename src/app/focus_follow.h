@@ -25,6 +25,11 @@ void FocusFollowRefresh();
 // so until the dialog has ended and FocusFollowRefresh runs.
 void FocusFollowDialogOpens();
 
+// The user chooses a configuration in the menu (or none): the choice is
+// in force at once, also in front of the program whose configuration was
+// in force, until the window of another program comes to the front.
+void FocusFollowUserChooses();
+
 // The stop: the focus source stops and the user's choice is in force.
 void FocusFollowStop();
 

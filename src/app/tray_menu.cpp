@@ -1,7 +1,9 @@
 #include "app/tray_menu.h"
 
+#include "app/focus_follow.h"
 #include "app/shell_lifecycle.h"
 #include "app/tray_icon.h"
+#include "config/config_in_force.h"
 #include "config/config_refresh.h"
 #include "config/mapper_config.h"
 #include "text/text.h"
@@ -27,7 +29,12 @@ TrayMenuItem MakeItem(TrayMenuItemKind kind, size_t position, const char16_t* te
 void BuildTrayMenu(std::vector<TrayMenuItem>& items) {
   // The menu lists what the file holds: an edit by hand since the program
   // last read or wrote it is read first, so a choice saves that.
-  RefreshMapperConfigsIfChanged();
+  if (RefreshMapperConfigsIfChanged()) {
+    // The configuration that follows the program in front is looked up
+    // again by its lists, and the new list may have a joystick to poll.
+    FocusFollowRefresh();
+    ShellUpdatePolling();
+  }
   items.clear();
   const size_t n = mapperConfigList.size();
   for (size_t i = 0; i < n; ++i) {
@@ -57,7 +64,11 @@ TrayMenuFollowUp ApplyTrayMenuCommand(uint32_t command, size_t configCount) {
   const size_t k = command - 1;
   if (k < configCount) {
     const int index = static_cast<int>(k);
-    ChangeMapperConfigListIndex(index == mapperConfigListIndex ? -1 : index);
+    // The checked configuration clears the choice only while it is the
+    // one in force; while a program's configuration is, it comes back.
+    const bool clears = index == mapperConfigListIndex && InForceConfigIndex() == mapperConfigListIndex;
+    FocusFollowUserChooses();
+    ChangeMapperConfigListIndex(clears ? -1 : index);
     ShellUpdatePolling();
     ShellTellFileNotices();
     return TrayMenuFollowUp::None;

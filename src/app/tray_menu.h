@@ -35,7 +35,9 @@ void BuildTrayMenu(std::vector<TrayMenuItem>& items);
 
 // Acts on the command returned by the menu built for `configCount`
 // configurations: a configuration becomes the active one, or none if it
-// already was (through ChangeMapperConfigListIndex, which rewrites the tip
-// and saves; a save that failed is told in a tray notification). The rest is
-// returned for the window to carry out.
+// already was and is in force (through ChangeMapperConfigListIndex, which
+// rewrites the tip and saves; a save that failed is told in a tray
+// notification). The choice is in force at once, also in front of a program
+// that a configuration lists (FocusFollowUserChooses). The rest is returned
+// for the window to carry out.
 TrayMenuFollowUp ApplyTrayMenuCommand(uint32_t command, size_t configCount);

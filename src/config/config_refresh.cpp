@@ -143,7 +143,9 @@ bool ConfigFileChanged() {
   return hash != knownFileHash;
 }
 
-void RefreshMapperConfigsIfChanged() {
+bool RefreshMapperConfigsIfChanged() {
   // The dialog works on the list itself and reloads it on its own terms.
-  if (hConfigDialog == nullptr && ConfigFileChanged()) RefreshMapperConfigs(false);
+  if (hConfigDialog != nullptr || !ConfigFileChanged()) return false;
+  RefreshMapperConfigs(false);
+  return true;
 }

@@ -24,5 +24,6 @@ bool ConfigFileChanged();
 
 // Reloads the list (RefreshMapperConfigs(false)) when the file changed since
 // the program last read or wrote it, so what is shown next is what the file
-// holds. Nothing while the configuration dialog is open.
-void RefreshMapperConfigsIfChanged();
+// holds. Nothing while the configuration dialog is open. True when it
+// reloaded: the indices of the configurations may have moved.
+bool RefreshMapperConfigsIfChanged();

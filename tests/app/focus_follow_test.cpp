@@ -4,8 +4,11 @@
 #include <vector>
 
 #include "app/focus_follow.h"
+#include "app/shell_lifecycle.h"
+#include "app/tray_menu.h"
 #include "base/log.h"
 #include "base/shell_state.h"
+#include "config/config_file.h"
 #include "config/config_in_force.h"
 #include "config/mapper_config.h"
 #include "engine/joy_devices.h"
@@ -116,10 +119,9 @@ class FocusFollowTest : public ::testing::Test {
     return lines;
   }
 
-  static void SetButton1(bool down) {
-    JoyInfoEx& reading = fakeJoystick.devices[0].reading;
-    reading.dwButtons = down ? 1u : 0u;
-  }
+  static void SetButton1(bool down) { SetButtons(down ? 1u : 0u); }
+
+  static void SetButtons(uint32_t buttons) { fakeJoystick.devices[0].reading.dwButtons = buttons; }
 
   static std::vector<std::string> Tick() {
     fakeInput.calls.clear();
@@ -211,6 +213,140 @@ TEST_F(FocusFollowTest, AKeyHeldAcrossASwitchIsReleasedAndTheNewConfigurationPre
   Run({P, u"firefox", u"", u"", kStays});
   EXPECT_EQ(Tick(), (std::vector<std::string>{"up B"}));
   EXPECT_EQ(HeldPressCount(), 0);
+}
+
+TEST_F(FocusFollowTest, TwoButtonsOnOneKeyAcrossASwitchPressAndReleaseItOnce) {
+  mapperConfigList[0].normalPlane[9].vk = 'A';
+  SetButtons(3);
+  EXPECT_EQ(Tick(), (std::vector<std::string>{"down A"}));
+  EXPECT_TRUE(Tick().empty());
+  Run({P, u"game.exe", u"", u"", kStays});
+  EXPECT_EQ(Tick(), (std::vector<std::string>{"up A"}));
+  SetButtons(0);
+  EXPECT_TRUE(Tick().empty());
+  EXPECT_EQ(HeldPressCount(), 0);
+}
+
+// The program starts from the fixture's configurations saved to its file.
+class FocusFollowShellTest : public FocusFollowTest {
+ protected:
+  void SetUp() override {
+    FocusFollowTest::SetUp();
+    FocusFollowStop();
+    ResetFocusFollow();
+    ASSERT_EQ(IniSave(), SaveResult::Written);
+    ResetMapperConfigs();
+    ShellCreate();
+    ASSERT_EQ(mapperConfigList.size(), 3u);
+    ASSERT_TRUE(FocusFollowRunning());
+  }
+  void TearDown() override {
+    ShellStop();
+    FocusFollowTest::TearDown();
+  }
+
+  static bool PollingTimerRuns() { return timerId != 0 && fakeSystem.timers.count(timerId) != 0; }
+
+  static void PollingTick() {
+    ASSERT_TRUE(PollingTimerRuns());
+    fakeSystem.timers[timerId].second(nullptr, 0, timerId, 0);
+  }
+};
+
+TEST_F(FocusFollowShellTest, ASwitchToAConfigurationOnAConnectedJoystickStartsThePolling) {
+  // The user's choice is for a joystick that is not there: nothing to poll.
+  mapperConfigList[0].joypadId = 5;
+  ShellUpdatePolling();
+  EXPECT_FALSE(PollingTimerRuns());
+  Run({P, u"game.exe", u"", u"", kStays});
+  EXPECT_TRUE(PollingTimerRuns());
+  SetButton1(true);
+  PollingTick();
+  EXPECT_EQ(fakeInput.calls.size(), 1u) << "Racer's B went down";
+  // B is held across the switch back: the timer runs on for its release.
+  Run({P, u"firefox", u"", u"", kStays});
+  PollingTick();
+  EXPECT_EQ(fakeInput.calls.size(), 2u) << "and up";
+  EXPECT_EQ(HeldPressCount(), 0);
+  EXPECT_FALSE(PollingTimerRuns()) << "the user's choice has nothing to poll again";
+}
+
+// A hand edit read before the tray menu may move the configurations: the
+// one in force is still the one that lists the program in front.
+TEST_F(FocusFollowShellTest, AReloadBeforeTheMenuKeepsTheFollowedConfiguration) {
+  struct EditCase {
+    const char* what;
+    std::string (*edit)(std::string bytes);
+    const char* inForce;
+    const char* tip;
+  };
+  const EditCase cases[] = {
+      {"a configuration added before it",
+       [](std::string bytes) { return bytes.insert(bytes.find("[Default]"), "[Added]\r\nswapKey=3\r\n"); },
+       "Racer", "Quorvane - Racer (game.exe)"},
+      {"the configuration before it removed",
+       [](std::string bytes) { return bytes.erase(bytes.find("[Default]"), bytes.find("[Racer]") - bytes.find("[Default]")); },
+       "Racer", "Quorvane - Racer (game.exe)"},
+      {"its program no longer listed: the next that lists it",
+       [](std::string bytes) { return bytes.replace(bytes.find("programs=game.exe"), 17, "programs=other.exe"); },
+       "Player", "Quorvane - Player (game.exe)"},
+      {"no program listed any more",
+       [](std::string bytes) {
+         for (size_t at; (at = bytes.find("programs=")) != std::string::npos;) bytes.erase(at, bytes.find("\r\n", at) + 2 - at);
+         return bytes;
+       },
+       "Default", "Quorvane - Default"},
+  };
+  const std::string saved = fakeFiles.Bytes(kIniPath);
+  for (const EditCase& c : cases) {
+    SCOPED_TRACE(c.what);
+    fakeFiles.files[kIniPath].bytes = saved;
+    std::vector<TrayMenuItem> items;
+    BuildTrayMenu(items);
+    Run({P, u"game.exe", u"", u"", kStays});
+    ASSERT_EQ(Narrow(InForceName()), "Racer");
+    fakeFiles.files[kIniPath].bytes = c.edit(saved);
+    BuildTrayMenu(items);
+    EXPECT_EQ(Narrow(InForceName()), c.inForce);
+    EXPECT_EQ(Narrow(szTip), c.tip);
+    // Without lists the focus is no longer followed.
+    if (FocusFollowRunning()) Run({P, u"firefox", u"", u"", kStays});
+  }
+  EXPECT_FALSE(FocusFollowRunning());
+}
+
+// A choice in the menu is in force at once, in front of the listed program
+// too, and stays so while the focus comes back to it from the menu; another
+// program ends that, and the listed one is followed again.
+TEST_F(FocusFollowShellTest, AMenuChoiceInFrontOfAListedProgramIsInForceUntilAnotherProgramComes) {
+  const Step game{P, u"game.exe", u"", u"", kStays};
+  const Step menu{FocusKind::Own, u"quorvane", u"", u"", kStays};
+  Run(game);
+  SetButton1(true);
+  EXPECT_EQ(Tick(), (std::vector<std::string>{"down B"}));
+  ApplyTrayMenuCommand(3, mapperConfigList.size());  // Player
+  EXPECT_EQ(Narrow(InForceName()), "Player");
+  EXPECT_EQ(Narrow(szTip), "Quorvane - Player");
+  EXPECT_EQ(Tick(), (std::vector<std::string>{"up B"}));
+  Run(menu);
+  Run(game);
+  EXPECT_EQ(Narrow(InForceName()), "Player") << "the focus back from the menu undid the choice";
+  std::vector<TrayMenuItem> items;
+  BuildTrayMenu(items);
+  EXPECT_TRUE(items[2].checked);
+  Run({P, u"firefox", u"", u"", kStays});
+  Run(game);
+  EXPECT_EQ(Narrow(szTip), "Quorvane - Racer (game.exe)");
+
+  // The checked item while another is in force brings it in force; in
+  // force, it clears the choice as before.
+  ApplyTrayMenuCommand(3, mapperConfigList.size());
+  EXPECT_EQ(mapperConfigListIndex, 2);
+  EXPECT_EQ(Narrow(szTip), "Quorvane - Player");
+  ApplyTrayMenuCommand(3, mapperConfigList.size());
+  EXPECT_EQ(mapperConfigListIndex, -1);
+  EXPECT_EQ(Narrow(szTip), "Quorvane");
+  EXPECT_NE(fakeFiles.Bytes(kIniPath).find("selected=-1\r\n"), std::string::npos) << "a choice is saved";
 }
 
 TEST_F(FocusFollowTest, NothingSwitchesWhileTheDialogIsOpenAndTheFocusCountsAfterIt) {

@@ -8,13 +8,17 @@
 
 #include <signal.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <regex>
 #include <sstream>
 #include <string>
 #include <vector>
 
+#include <chrono>
+
 #include "support/expected_ini.h"
+#include "support/focus_windows.h"
 #include "support/temp_dir.h"
 #include "x_driver.h"
 
@@ -273,6 +277,75 @@ TEST_F(StatusNotifierTest, TheHostGetsTheItemItsMenuAndItsClicksAndGetsItAgainAf
   EXPECT_EQ(WaitForExit(program), 0) << ReadFileBytes(Path("stderr.txt"));
   program = -1;
   EXPECT_EQ(ReadFileBytes(config), Config(1));
+}
+
+// The tray program follows the window in front as the headless one does:
+// a change of the active window wakes its loop, the configuration that
+// lists the program is in force within 300 ms (the median of six), and the
+// tip says so; the menu keeps the user's choice checked, and nothing is
+// saved.
+TEST_F(StatusNotifierTest, TheProgramInFrontBringsItsConfigurationAndTheTipSaysWhy) {
+  WindowManager openbox;
+  ASSERT_TRUE(openbox.Ready()) << "openbox is needed (scripts/install-deps.sh installs it)";
+  ClassWindow racer("racer.exe", "racer.exe");
+  ClassWindow notes("notes", "Notes");
+  ASSERT_TRUE(racer.Mapped() && notes.Mapped());
+  ASSERT_TRUE(Activate(notes));
+  const std::string file = Config(0) + "programs=racer\r\n";  // Flying is for racer
+  WriteFileBytes(config, file);
+  ASSERT_NO_FATAL_FAILURE(StartTrayHost());
+  ASSERT_NO_FATAL_FAILURE(Start());
+  ASSERT_TRUE(FindItem()) << "the item did not register";
+  const std::string log = config + ".log";
+  ASSERT_TRUE(WaitUntil([&] { return ReadFileBytes(log).find("[WM_CREATE] End") != std::string::npos; }));
+  EXPECT_NE(Property("ToolTip").find("'Quorvane - Racing'"), std::string::npos) << Property("ToolTip");
+
+  // Milliseconds from the activation of `window` until the log holds
+  // `line` once more; -1 when it does not within two seconds. Without the
+  // wake-up the loop would see the change only at its next idle wake-up.
+  const auto inForceAfterMs = [&](const ClassWindow& window, const std::string& line) -> long {
+    const auto count = [&] {
+      const std::string bytes = ReadFileBytes(log);
+      size_t n = 0;
+      for (size_t at = bytes.find(line); at != std::string::npos; at = bytes.find(line, at + 1)) ++n;
+      return n;
+    };
+    const size_t before = count();
+    if (!Activate(window)) return -1;
+    const auto activated = std::chrono::steady_clock::now();
+    if (!focus_windows::Within2s([&] { return count() > before; })) return -1;
+    return static_cast<long>(
+        std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now() - activated).count());
+  };
+  // Six activations: their median is within 300 ms, each within a second.
+  // (On a loaded machine one may take longer; a loop that sees the change
+  // only at its idle wake-up takes longer most times.)
+  std::vector<long> latencies;
+  for (int round = 0; round < 3; ++round) {
+    SCOPED_TRACE(round);
+    latencies.push_back(inForceAfterMs(racer, "[FollowFocus] racer.exe in front: Flying in force"));
+    ASSERT_GE(latencies.back(), 0) << ReadFileBytes(log);
+    EXPECT_TRUE(WaitUntil([&] { return Property("ToolTip").find("'Quorvane - Flying (racer.exe)'") != std::string::npos; }))
+        << Property("ToolTip");
+    EXPECT_EQ(LayoutText(), "_1:Racing* _2:Flying - _Config - _About _Exit ");
+
+    latencies.push_back(inForceAfterMs(notes, "[FollowFocus] notes in front: Racing in force again (the configuration chosen)"));
+    ASSERT_GE(latencies.back(), 0) << ReadFileBytes(log);
+    EXPECT_TRUE(WaitUntil([&] { return Property("ToolTip").find("'Quorvane - Racing'") != std::string::npos; }))
+        << Property("ToolTip");
+  }
+  std::string shown;
+  for (long ms : latencies) shown += std::to_string(ms) + " ms ";
+  std::vector<long> sorted = latencies;
+  std::sort(sorted.begin(), sorted.end());
+  EXPECT_LE(sorted[sorted.size() / 2], 300) << shown;
+  EXPECT_LE(sorted.back(), 1000) << shown;
+  RecordProperty("medianInForceAfterMs", static_cast<int>(sorted[sorted.size() / 2]));
+
+  ClickMenuEntry("_Exit");
+  EXPECT_EQ(WaitForExit(program), 0) << ReadFileBytes(Path("stderr.txt"));
+  program = -1;
+  EXPECT_EQ(ReadFileBytes(config), file) << "an automatic switch saved the file";
 }
 
 TEST(ProgramOptions, VersionAndHelpNeedNoDisplay) {

@@ -25,12 +25,6 @@ class FocusEndToEnd : public ProgramTest {
     WriteFileBytes(Log(), "");
   }
   void TearDown() override {
-    if (notepad.hProcess != nullptr) {
-      TerminateProcess(notepad.hProcess, 0);
-      WaitForSingleObject(notepad.hProcess, kWaitMs);
-      CloseHandle(notepad.hProcess);
-      CloseHandle(notepad.hThread);
-    }
     if (own != nullptr) DestroyWindow(own);
     ProgramTest::TearDown();
   }
@@ -43,20 +37,13 @@ class FocusEndToEnd : public ProgramTest {
     return static_cast<long>(GetTickCount() - start);
   }
 
-  PROCESS_INFORMATION notepad{};
+  NotepadInFront notepad;
   HWND own = nullptr;
 };
 
 TEST_F(FocusEndToEnd, TheConfigurationListingNotepadComesIntoForceWhileItIsInFront) {
   ASSERT_NO_FATAL_FAILURE(Start());
-  STARTUPINFOW startup{};
-  startup.cb = sizeof startup;
-  wchar_t commandLine[] = L"notepad.exe";
-  ASSERT_TRUE(CreateProcessW(nullptr, commandLine, nullptr, nullptr, FALSE, 0, nullptr, nullptr, &startup, &notepad));
-  HWND editor = WaitFor([&] { return FindProgramWindow(notepad.dwProcessId, L"Notepad"); });
-  ASSERT_NE(editor, nullptr) << "notepad showed no window";
-  SetForegroundWindow(editor);
-  ASSERT_TRUE(WaitFor([&] { return GetForegroundWindow() == editor; })) << "notepad did not come to the front";
+  ASSERT_TRUE(notepad.Start()) << "notepad did not come to the front";
 
   const long latency = MillisecondsUntilLogged("[FollowFocus] notepad.exe in front: Pad in force");
   ASSERT_GE(latency, 0) << "the configuration listing notepad did not come into force";

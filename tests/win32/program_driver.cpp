@@ -52,6 +52,27 @@ void ProgramTest::SetUp() {
   std::filesystem::copy_file(ExePath(), exe);
 }
 
+bool NotepadInFront::Start() {
+  STARTUPINFOW startup{};
+  startup.cb = sizeof startup;
+  wchar_t commandLine[] = L"notepad.exe";
+  if (!CreateProcessW(nullptr, commandLine, nullptr, nullptr, FALSE, 0, nullptr, nullptr, &startup, &process_)) {
+    return false;
+  }
+  HWND editor = WaitFor([&] { return FindProgramWindow(process_.dwProcessId, L"Notepad"); });
+  if (editor == nullptr) return false;
+  SetForegroundWindow(editor);
+  return WaitFor([&] { return GetForegroundWindow() == editor; });
+}
+
+NotepadInFront::~NotepadInFront() {
+  if (process_.hProcess == nullptr) return;
+  TerminateProcess(process_.hProcess, 0);
+  WaitForSingleObject(process_.hProcess, kWaitMs);
+  CloseHandle(process_.hProcess);
+  CloseHandle(process_.hThread);
+}
+
 void ProgramTest::TearDown() {
   if (process.hProcess == nullptr) return;
   if (WaitForSingleObject(process.hProcess, 0) == WAIT_TIMEOUT) TerminateProcess(process.hProcess, 99);

@@ -65,6 +65,18 @@ inline void TapKey(BYTE vk) {
 // key not seen is pressed again, a few times at most.
 bool HeldKeyShows(HWND test, BYTE vk, const std::wstring& shown);
 
+// Wine's notepad, started and brought to the foreground for the tests that
+// follow the focus; ended with the object.
+class NotepadInFront {
+ public:
+  // False when notepad did not start or did not come to the front.
+  bool Start();
+  ~NotepadInFront();
+
+ private:
+  PROCESS_INFORMATION process_{};
+};
+
 // A test that runs quorvane.exe from a temporary folder, where the test
 // puts the configuration file and the log beside it first.
 class ProgramTest : public testing::Test {

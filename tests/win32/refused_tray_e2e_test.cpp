@@ -107,4 +107,25 @@ TEST_F(RefusedTrayEndToEnd, ARetryAddsTheIconOnceTheTaskbarTakesIt) {
   EXPECT_EQ(LogCount(kGaveUp), 0);
 }
 
+// Three window-less timers at once: the add's retries, the focus's poll
+// under Wine and its settle time. Each keeps its own procedure: notepad's
+// configuration comes into force while the retries run, and they still
+// end after their count.
+TEST_F(RefusedTrayEndToEnd, TheFocusIsFollowedWhileTheRetriesRun) {
+  WriteFileBytes(Ini(), ReadFileBytes(Ini()) + "[Pad]\r\nprograms=notepad.exe\r\n");
+  ASSERT_NO_FATAL_FAILURE(Start());
+  ASSERT_TRUE(WaitFor([&] { return LogCount(kRefused) == 1; }));
+  NotepadInFront notepad;
+  ASSERT_TRUE(notepad.Start()) << "notepad did not come to the front";
+  ASSERT_TRUE(WaitFor([&] { return LogCount("[FollowFocus] notepad.exe in front: Pad in force") == 1; }))
+      << "the configuration listing notepad did not come into force";
+  EXPECT_LT(Adds(), kTrayAddAttempts) << "the retries were over before the focus was followed";
+  const DWORD allTries = kTrayRetryPeriodMs * (kTrayAddAttempts - 1);
+  ASSERT_TRUE(WaitForQuietly([&] { return LogCount(kGaveUp) > 0; }, allTries + kWaitMs))
+      << Adds() << " adds, and the tries did not end";
+  Sleep(kTrayRetryPeriodMs + 500);
+  EXPECT_EQ(Adds(), kTrayAddAttempts);
+  EXPECT_EQ(LogCount(kGaveUp), 1);
+}
+
 }  // namespace

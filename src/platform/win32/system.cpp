@@ -31,7 +31,8 @@ struct ThreadTimer {
   UINT_PTR id;  // 0: a free row
   TimerCallback callback;
 };
-// The program runs two at once (polling and the tray icon's retries).
+// The program runs three at once: polling, the tray icon's retries and
+// the focus's settle time.
 constexpr size_t kThreadTimerCapacity = 8;
 ThreadTimer threadTimers[kThreadTimerCapacity];
 
