@@ -17,6 +17,7 @@
 
 #include <cstdio>
 
+#include "platform/linux/linux_platform.h"
 #include "ui/qt/qt_text.h"
 
 // QtDBus calls these hooks with every method call the program receives,
@@ -157,15 +158,19 @@ void QtTray::WatchTray() {
     settle.setSingleShot(true);
     connect(&settle, &QTimer::timeout, this, [this] { SniTrayMayHaveChanged(); });
     qDBusAddSpyHook(KeepHostPoint);
-  } else {
-    // An XEmbed tray announces itself on the X display, which Qt follows
-    // without telling; a look this often finds a tray that came or went.
+  } else if (!WatchXEmbedTray()) {
+    // Without the platform's X connection to follow the XEmbed tray's
+    // events, a look this often finds a tray that came or went.
     poll.setTimerType(Qt::VeryCoarseTimer);
     connect(&poll, &QTimer::timeout, this, [this] { SetOnTray(QSystemTrayIcon::isSystemTrayAvailable(), false); });
     poll.start(kTrayLookMs);
   }
   if (onTray) MakeIcon();
   if (watcher != nullptr) iconWatcher = bus.interface()->serviceOwner(kWatcherService).value();
+}
+
+void QtTray::XEmbedTrayMayHaveChanged() {
+  if (watcher == nullptr) SetOnTray(XEmbedTrayPresent(), false);
 }
 
 bool QtTray::SniHostRegistered() const {
