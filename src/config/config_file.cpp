@@ -236,7 +236,12 @@ bool KeepConfigFileCopy() {
   std::string bytes;
   std::unique_ptr<char[]> chunk(new char[kCopyChunkBytes]);
   for (size_t n; (n = fileOps->Read(in, chunk.get(), kCopyChunkBytes)) != 0;) bytes.append(chunk.get(), n);
+  const bool readFailed = fileOps->ReadFailed(in);
   fileOps->Close(in);
+  if (readFailed) {
+    WriteLog(u"[KeepConfigFileCopy(void)] The file that was not read whole cannot be read to its end: it is not copied");
+    return false;
+  }
 
   char16_t copyPath[kPathCapacity + 4];
   CopyText(copyPath, kPathCapacity + 4, szConfigPath);

@@ -61,12 +61,16 @@ void IniLoad() {
     }
     return IniLoadCallback(version, section, key, value);
   });
-  configFileUnreadable = !iniIO.Good();
+  configFileUnreadable = !iniIO.Good() || iniIO.ReadFailed();
   knownFileThere = true;
   knownFileHash = iniIO.BytesHash();
   configFileNotReadWhole = !configFileUnreadable && (iniIO.NotReadWhole() || lineDropped || otherLineRead);
   if (configFileUnreadable) {
-    NoteFileUnreadable(fileOps->LastError());
+    // A file read only in part stands for nothing, as one not opened: the
+    // configurations of its first part would be saved as the whole of it.
+    mapperConfigList.clear();
+    mapperConfigListIndex = -1;
+    NoteFileUnreadable(fileOps->LastError(), iniIO.Good());
     WriteLog(u"[IniLoad(void)] The file cannot be opened: it is not written over until it can be read");
   } else if (configFileNotReadWhole) {
     NoteFileNotReadWhole();
@@ -139,8 +143,10 @@ bool ConfigFileChanged() {
   uint64_t hash = kHashStart;
   char block[16 * 1024];
   for (size_t n; (n = fileOps->Read(in, block, sizeof block)) != 0;) hash = HashBytes(block, n, hash);
+  // A read that failed tells nothing of the file: a reload finds out.
+  const bool readFailed = fileOps->ReadFailed(in);
   fileOps->Close(in);
-  return hash != knownFileHash;
+  return readFailed || hash != knownFileHash;
 }
 
 bool RefreshMapperConfigsIfChanged() {

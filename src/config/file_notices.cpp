@@ -16,8 +16,10 @@ uint64_t toldHash = 0;
 
 StartState startState = StartState::Nothing;
 FileError unreadableWhy = FileError::Other;
+bool unreadableOpened = false;
 
-const char16_t* ReadReason(FileError why) {
+const char16_t* ReadReason(FileError why, bool opened) {
+  if (opened) return u"it could not be read to its end";
   switch (why) {
     case FileError::AccessDenied: return u"access is denied";
     case FileError::NotFound: return u"it was not found";
@@ -72,9 +74,10 @@ bool TakeSaveFailure(bool always, char16_t* out) {
   return true;
 }
 
-void NoteFileUnreadable(FileError why) {
+void NoteFileUnreadable(FileError why, bool opened) {
   startState = StartState::Unreadable;
   unreadableWhy = why;
+  unreadableOpened = opened;
 }
 
 void NoteFileNotReadWhole() { startState = StartState::NotReadWhole; }
@@ -91,7 +94,7 @@ bool TakeStartNotice(char16_t* out) {
     Append(out, u" could not read the configurations from ");
     Append(out, szConfigPath);
     Append(out, u": ");
-    Append(out, ReadReason(unreadableWhy));
+    Append(out, ReadReason(unreadableWhy, unreadableOpened));
     Append(out, u". It runs without them and does not write over the file until it can be read.");
   } else {
     Append(out, u" could not read all of ");

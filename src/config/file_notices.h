@@ -35,7 +35,8 @@ void NoteSaveFailure(SaveFailure why, uint64_t contentHash);
 bool TakeSaveFailure(bool always, char16_t* out);
 
 // The load's findings for the start-up message.
-void NoteFileUnreadable(FileError why);
+// `opened`: the file was opened, and a read failed before its end.
+void NoteFileUnreadable(FileError why, bool opened);
 void NoteFileNotReadWhole();
 void NoteFileReadWhole();
 

@@ -90,6 +90,7 @@ bool FileHolds(const char16_t* path, const std::string& content) {
   for (size_t n; same && (n = fileOps->Read(in, block.get(), kBlockBytes)) != 0; at += n) {
     same = at + n <= content.size() && std::memcmp(block.get(), content.data() + at, n) == 0;
   }
+  same = same && !fileOps->ReadFailed(in);
   fileOps->Close(in);
   return same && at == content.size();
 }
@@ -166,6 +167,7 @@ bool CIniIO::ReadLines(void* context, LineCallback callback) {
   lastResult = true;
   skippingSection = false;
   notReadWhole = false;
+  readFailed = false;
   bytesHash = kHashStart;
   if (file == nullptr || !readMode) return true;
   if (!block) block.reset(new char[kBlockBytes]);
@@ -230,6 +232,10 @@ bool CIniIO::ReadLines(void* context, LineCallback callback) {
       p = lf != nullptr ? lf + 1 : end;
     }
   }
+  // A read error ends the loop as the end of the file would: the last part
+  // line is then no line of the file, and the caller is told.
+  readFailed = fileOps->ReadFailed(file);
+  if (readFailed) carrying = false;
   // A last line without LF is read like the others.
   if (carrying) {
     if (!overlong) {

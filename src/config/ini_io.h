@@ -70,6 +70,9 @@ class CIniIO {
 
   // Read mode: true when the file was opened.
   bool Good() const { return file != nullptr; }
+  // After Read: a read failed before the end of the file, so the lines
+  // passed to the callbacks may be only the first part of it.
+  bool ReadFailed() const { return readFailed; }
 
   // After Read: a hash of every byte of the file (HashBytes of them).
   uint64_t BytesHash() const { return bytesHash; }
@@ -112,6 +115,7 @@ class CIniIO {
   // Reading.
   bool skippingSection = false;  // the last section line could not be read
   bool notReadWhole = false;
+  bool readFailed = false;
   bool lastResult = true;
   std::unique_ptr<char[]> block;          // one read of the file
   char lineBytes[kMaxLineBytes];          // a line that spans two blocks

@@ -30,6 +30,9 @@ struct FileOps {
   FileStream* (*CreateReplacement)(const char16_t* path);
   // Reads up to `size` bytes; 0 at the end of the file or on an error.
   size_t (*Read)(FileStream* file, void* buffer, size_t size);
+  // True once a Read of this stream failed: the bytes read before are not
+  // the whole file, though the 0 looked like its end.
+  bool (*ReadFailed)(FileStream* file);
   // Writes all `size` bytes; false on any failure.
   bool (*Write)(FileStream* file, const void* data, size_t size);
   // Pushes buffered bytes to the file; false on failure.

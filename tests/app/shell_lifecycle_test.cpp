@@ -432,6 +432,38 @@ namespace {
 
 // What the start found in the file is told once, in a notification that
 // waits for the tray icon; such a file is not written at start.
+// The polling stops while nothing is in force; a hand edit that the tray
+// menu reads and that brings a configuration into force starts it again,
+// even when the menu is then dismissed.
+TEST_F(ShellLifecycleTest, AHandEditReadByTheTrayMenuStartsThePollingItNeeds) {
+  MapperConfig config = NewMapperConfig(u"Jump");
+  config.normalPlane[8].vk = 32;  // button 1 -> space
+  SaveConfigs({config}, -1);
+  PlugFakeJoystick(0);
+  fakeJoystick.numDevs = 1;
+  ShellCreate();
+  ASSERT_EQ(timerId, 0u);
+  std::string bytes = ReadFileBytes(IniPath());
+  const size_t selected = bytes.find("selected=-1");
+  ASSERT_NE(selected, std::string::npos);
+  bytes.replace(selected, 11, "selected=0");
+  bytes += bytes.substr(bytes.find("[Jump]")).replace(1, 4, "Walk");
+  WriteFileBytes(IniPath(), bytes);
+
+  std::vector<TrayMenuItem> items;
+  BuildTrayMenu(items);
+  ASSERT_EQ(mapperConfigList.size(), 2u);
+  EXPECT_EQ(ApplyTrayMenuCommand(0, 2), TrayMenuFollowUp::None);
+  ASSERT_NE(timerId, 0u) << "the configuration in force is not polled";
+  fakeJoystick.devices[0].reading.dwButtons = 1;
+  Timer(nullptr, 0, timerId, 0);
+  Timer(nullptr, 0, timerId, 0);
+  EXPECT_EQ(SentKeys(), (KeyEvents{{32, 0}}));
+  ShellStop();
+  EXPECT_EQ(SentKeys(), (KeyEvents{{32, 0}, {32, kKeyEventKeyUp}}));
+  EXPECT_EQ(ReadFileBytes(IniPath()), bytes);
+}
+
 TEST_F(ShellLifecycleTest, AFileNotReadWholeIsToldAtStartAndNotRewritten) {
   const std::string bytes = std::string("\xFF\xFEv\0e\0r\0", 8);  // UTF-16
   WriteFileBytes(IniPath(), bytes);

@@ -101,11 +101,13 @@ TEST_F(ConfigFileTest, AFileWithProgramsRoundTripsByteForByte) {
   const std::string listed = section + "programs=game.exe; retro\\-arch \\(1\\)\\\\x;\\r\\n\u00e9*\r\n";
   const std::string file = header + listed + section + listed;
   Load(file);
+  EXPECT_FALSE(configFileNotReadWhole) << "\"programs\" is a key of the format";
   ASSERT_EQ(mapperConfigList.size(), 3u);
   EXPECT_EQ(Utf8(mapperConfigList[0].programs), "game.exe; retro=arch [1]\\x;\r\n\u00e9*");
   EXPECT_EQ(mapperConfigList[1].programs[0], 0);
   IniSave();
   EXPECT_EQ(fakeFiles.Bytes(kIniPath), file);
+  EXPECT_FALSE(fakeFiles.Exists(kIniPath + u".bak"));
 
   // Every version reads the key.
   Load("version=7\r\n[Old]\r\nprograms=vlc\r\n[Older]\r\nX-  =65\r\n");
@@ -495,6 +497,14 @@ TEST_F(ConfigFileTest, KeepConfigFileCopyRunsOnceAndOnlyWhenNeeded) {
   EXPECT_TRUE(KeepConfigFileCopy());
   EXPECT_EQ(fakeFiles.Bytes(kCopyPath), "plain");
   EXPECT_FALSE(configFileNotReadWhole);
+  // A file whose reading fails before its end has no whole copy: none is
+  // made, and the file must not be written.
+  fakeFiles.files[kIniPath].bytes = "longer";
+  fakeFiles.files[kIniPath].readFailsAt = 3;
+  configFileNotReadWhole = true;
+  EXPECT_FALSE(KeepConfigFileCopy());
+  EXPECT_EQ(fakeFiles.Bytes(kCopyPath), "plain");
+  EXPECT_TRUE(configFileNotReadWhole);
   // A file that is gone leaves nothing to keep.
   fakeFiles.files.clear();
   configFileNotReadWhole = true;

@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "config/config_file.h"
+#include "config/file_notices.h"
 #include "config_test_support.h"
 #include "text/text.h"
 
@@ -144,6 +145,45 @@ TEST_F(ConfigRefreshTest, FileWithoutConfigurationsIsRewrittenAtStart) {
   EXPECT_EQ(mapperConfigListIndex, -1);
   EXPECT_EQ(fakeFiles.Bytes(kIniPath), "version=11\r\nselected=-1\r\n");
   EXPECT_EQ(std::u16string(szTip), u"Quorvane");
+}
+
+// A read that fails before the end of the file (an input/output error)
+// looks like the end of it to the reader: the part read must not stand for
+// the file. Nothing is loaded, the start says why, nothing is written over
+// it, and once it reads whole again the next look takes it.
+TEST_F(ConfigRefreshTest, AReadThatFailsHalfWayLoadsNothingAndWritesNothing) {
+  const std::string bytes = FileWith({u"A", u"B", u"C"}, 0);
+  for (const char* failsBefore : {"selected=", "[B]"}) {
+    SCOPED_TRACE(failsBefore);
+    StartProgramOnFakes();
+    fakeFiles.files[kIniPath].bytes = bytes;
+    fakeFiles.files[kIniPath].readFailsAt = bytes.find(failsBefore);
+    RefreshMapperConfigs(false);
+    EXPECT_TRUE(mapperConfigList.empty());
+    EXPECT_EQ(mapperConfigListIndex, -1);
+    EXPECT_EQ(Commits(), 0u);
+    char16_t notice[kNoticeCapacity];
+    ASSERT_TRUE(TakeStartNotice(notice));
+    EXPECT_EQ(std::u16string(notice), u"Quorvane could not read the configurations from " + kIniPath +
+                                          u": it could not be read to its end. It runs without them and does not "
+                                          u"write over the file until it can be read.");
+    // A change is refused; the list as loaded (empty) writes nothing.
+    ChangeMapperConfigListIndex(-1);
+    mapperConfigList.push_back(NewMapperConfig(u"New"));
+    EXPECT_EQ(IniSave(), SaveResult::Failed);
+    mapperConfigList.clear();
+    EXPECT_TRUE(ConfigFileChanged());
+    RefreshMapperConfigsIfChanged();
+    EXPECT_TRUE(mapperConfigList.empty());
+    EXPECT_EQ(fakeFiles.Bytes(kIniPath), bytes);
+    EXPECT_EQ(fakeFiles.CountCalls(FileOp::CreateReplacement), 0u);
+
+    fakeFiles.files[kIniPath].readFailsAt = SIZE_MAX;
+    RefreshMapperConfigsIfChanged();
+    EXPECT_EQ(mapperConfigList.size(), 3u);
+    EXPECT_FALSE(ConfigFileChanged());
+    EXPECT_EQ(fakeFiles.Bytes(kIniPath), bytes);
+  }
 }
 
 TEST_F(ConfigRefreshTest, ReleaseOnlyWritesThreeLinesAndTouchesNoFile) {

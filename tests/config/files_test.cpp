@@ -19,6 +19,7 @@
 #include "base/log.h"
 #include "base/shell_state.h"
 #include "config/config_file.h"
+#include "config/config_refresh.h"
 #include "config/mapper_config.h"
 #include "platform/fake/fake_system.h"
 #include "platform/fake/fake_tray.h"
@@ -108,6 +109,30 @@ TEST_F(PosixFilesTest, ReplacementTakesThePlaceOfTheTarget) {
 
   EXPECT_TRUE(fileOps->GetAttributes(target.u16string().c_str()));
   EXPECT_FALSE(fileOps->GetAttributes((dir.path() / "none.ini").u16string().c_str()));
+}
+
+// A read that fails is told apart from the end of the file: the kernel
+// answers reads of this process's memory at address 0 with EIO.
+TEST_F(PosixFilesTest, AReadErrorIsNoEndOfTheFile) {
+  const auto plain = dir.path() / "a.ini";
+  WriteFileBytes(plain, "abc");
+  FileStream* file = fileOps->OpenRead(plain.u16string().c_str());
+  ASSERT_NE(file, nullptr);
+  char buffer[16];
+  EXPECT_EQ(fileOps->Read(file, buffer, sizeof buffer), 3u);
+  EXPECT_EQ(fileOps->Read(file, buffer, sizeof buffer), 0u);
+  EXPECT_FALSE(fileOps->ReadFailed(file));
+  fileOps->Close(file);
+
+  UsePath("/proc/self/mem");
+  file = fileOps->OpenRead(szConfigPath);
+  ASSERT_NE(file, nullptr);
+  EXPECT_EQ(fileOps->Read(file, buffer, sizeof buffer), 0u);
+  EXPECT_TRUE(fileOps->ReadFailed(file));
+  fileOps->Close(file);
+  RefreshMapperConfigs(false);
+  EXPECT_TRUE(configFileUnreadable);
+  EXPECT_FALSE(configFileNotReadWhole);
 }
 
 TEST_F(PosixFilesTest, ReadOnlyTargetAndMissingFolderAreLeftAlone) {

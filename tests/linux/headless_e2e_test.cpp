@@ -2,7 +2,8 @@
 // a virtual joystick attached here and the X server checked from a separate
 // client: held keys while the joystick holds them, releases on SIGTERM and
 // on unplugging, the file untouched and the log as the Windows program
-// writes it. Also the command lines and the places it refuses.
+// writes it; the tray program's stand-in window closed while a key is held.
+// Also the command lines and the places it refuses.
 #include <SDL.h>
 #include <X11/keysym.h>
 #include <linux/uinput.h>
@@ -28,7 +29,9 @@
 #include "recording_uinput.h"
 #include "support/program_model.h"
 #include "support/temp_dir.h"
+#include "layout_cases.h"
 #include "program_run.h"
+#include "qt/x_driver.h"
 #include "x_client.h"
 
 namespace {
@@ -244,6 +247,34 @@ int RunToEnd(std::vector<std::string> args, std::string& errors) {
   return code;
 }
 
+#ifdef QV_HAVE_TRAY_SHELL
+// The tray program on a desktop without a tray: closing its stand-in window
+// while a pad holds a key ends the program as Exit does, the key released
+// once on the way.
+TEST_F(HeadlessProgramTest, ClosingTheStandInWhileAKeyIsHeldReleasesItAndEndsTheProgram) {
+  ProgramRun run({"quorvane", "--output=xtest", "--config", ini.string()});
+  ASSERT_TRUE(WaitUntil([&] { return LogHas("[WM_CREATE] End") || run.Done(); }));
+  ASSERT_FALSE(run.Done()) << "the program stopped at once";
+  const unsigned long standIn = FindShownWindow("Quorvane");
+  ASSERT_NE(standIn, 0u) << "no stand-in window without a tray";
+  SDL_JoystickSetVirtualButton(joystick, 0, 1);
+  ASSERT_TRUE(WaitUntil([&] { return client.KeyDown(XK_a); })) << "button 1 did not press a";
+
+  ASSERT_TRUE(RequestClose(standIn));
+  WaitUntil([&] { return run.Done(); }, kWaitMs);
+  ASSERT_TRUE(run.Done()) << "a close request on the stand-in did not end the program";
+  EXPECT_EQ(run.Wait(), 0);
+  EXPECT_FALSE(client.KeyDown(XK_a)) << "a stayed down after the stand-in was closed";
+  EXPECT_EQ(ReadFileBytes(ini), ConfigFile());
+  const Lines texts = LogTexts(ReadFileBytes(log));
+  LogReader reader(texts);
+  ASSERT_TRUE(reader.Take(StartLines()));
+  ASSERT_TRUE(reader.Take({"[0],DOWN B1  "}));
+  ASSERT_TRUE(reader.Take(StopLines({"[0],  UP B1  "})));
+  EXPECT_TRUE(reader.AtEnd()) << "entries after the end banner";
+}
+#endif
+
 TEST_F(HeadlessProgramTest, WithoutAnyOutputTheProgramSaysWhyAndFails) {
   uinputCalls = &refusedUinput;
   std::string errors;
@@ -282,29 +313,135 @@ TEST_F(HeadlessProgramTest, WhereUinputOpensTheKeysGoToTheVirtualDevice) {
   EXPECT_FALSE(client.KeyDown(XK_a));  // nothing went through XTest
 }
 
-TEST_F(HeadlessProgramTest, ALayoutChosenWhileItRunsIsTypedIn) {
+// The layout chosen while the program runs, on both outputs: buttons
+// mapped to a, q, y, z and m type those letters through the keys that carry
+// them in each layout (XTest checked by keysym from another client, uinput
+// by the evdev codes written), while a digit and a function key keep theirs.
+TEST_F(HeadlessProgramTest, LayoutsChosenWhileItRunsAreFollowedOnBothOutputs) {
+  const auto& keys = layoutButtonKeys;
+  constexpr int kButtons = kLayoutButtons;
+  // What they type unshifted: on a French keyboard the key of "1" types "&".
+  const KeySym keysyms[] = {XK_a, XK_q, XK_y, XK_z, XK_m, NoSymbol, XK_F5};
+  std::string section = Section("Racing", 0, keys[0]);
+  for (int b = 1; b < kButtons; ++b) {
+    const std::string slot = "B" + std::to_string(b + 1) + "  vk=";
+    section.replace(section.find(slot + "0"), slot.size() + 1, slot + std::to_string(keys[b]));
+  }
+  WriteFileBytes(ini, "version=11\r\nselected=0\r\n" + section);
+  DetachVirtualPads(joystick);
+  struct UsLayoutAfterwards {
+    ~UsLayoutAfterwards() { EXPECT_EQ(std::system("setxkbmap -layout us"), 0); }
+  } usAfterwards;
+  ASSERT_EQ(SDL_InitSubSystem(SDL_INIT_JOYSTICK), 0) << SDL_GetError();
+  joystick = SDL_JoystickOpen(SDL_JoystickAttachVirtual(SDL_JOYSTICK_TYPE_ARCADE_STICK, 2, kButtons, 0));
+  ASSERT_NE(joystick, nullptr) << SDL_GetError();
+
+  for (bool uinput : {false, true}) {
+    SCOPED_TRACE(uinput ? "uinput" : "XTest");
+    ASSERT_EQ(std::system("setxkbmap -layout us"), 0);
+    client.TakeEventsSettled();
+    std::vector<std::string> args = Args();
+    if (uinput) {
+      ASSERT_TRUE(MakeUinputPipe());
+      uinputCalls = &PipedUinput::calls;
+      args = {"quorvane", "--no-tray", "--config", ini.string()};
+    }
+    WriteFileBytes(log, "");
+    ProgramRun run(args);
+    ASSERT_TRUE(WaitUntil([&] { return LogHas("[WM_CREATE] End") || run.Done(); }));
+    ASSERT_FALSE(run.Done());
+    // The code of the key a click of `button` pressed and released, or 0.
+    auto typed = [&](int button, KeySym& keysym) -> unsigned int {
+      keysym = NoSymbol;
+      if (!uinput) {
+        SDL_JoystickSetVirtualButton(joystick, button, 1);
+        std::vector<ReceivedEvent> events = client.TakeEvents(1);
+        SDL_JoystickSetVirtualButton(joystick, button, 0);
+        for (const ReceivedEvent& e : client.TakeEvents(1)) events.push_back(e);
+        if (events.size() != 2 || events[0].type != KeyPress || events[1].type != KeyRelease ||
+            events[0].detail != events[1].detail) {
+          return 0;
+        }
+        keysym = events[0].keysym;
+        return events[0].detail - 8;
+      }
+      KeyEvents events;
+      SDL_JoystickSetVirtualButton(joystick, button, 1);
+      WaitUntil([&] {
+        for (const auto& e : ReadKeyEvents()) events.push_back(e);
+        return !events.empty();
+      });
+      SDL_JoystickSetVirtualButton(joystick, button, 0);
+      WaitUntil([&] {
+        for (const auto& e : ReadKeyEvents()) events.push_back(e);
+        return events.size() >= 2;
+      });
+      if (events.size() != 2 || events[0].first != events[1].first || events[0].second != 1 ||
+          events[1].second != 0) {
+        return 0;
+      }
+      return events[0].first;
+    };
+    // From the US layout it starts with to each, and back to US.
+    for (int l = -1; l < kLayoutCases; ++l) {
+      const LayoutCase& layout = layoutCases[l < 0 ? kLayoutCases - 1 : l];
+      SCOPED_TRACE(layout.layout);
+      KeySym keysym;
+      if (l >= 0) {
+        ASSERT_EQ(std::system(("setxkbmap -layout " + std::string(layout.layout)).c_str()), 0);
+        // Until the program has read the new key map, a letter may still go
+        // to the key of the layout before: a letter that moved tells when.
+        const LayoutCase& before = layoutCases[l == 0 ? kLayoutCases - 1 : l - 1];
+        int probe = 0;
+        while (probe + 1 < kButtons && layout.codes[probe] == before.codes[probe]) ++probe;
+        bool followed = false;
+        for (int attempt = 0; attempt < 50 && !followed; ++attempt) followed = typed(probe, keysym) == layout.codes[probe];
+        ASSERT_TRUE(followed) << "the program did not follow the layout";
+      }
+      for (int b = 0; b < kButtons; ++b) {
+        SCOPED_TRACE("button " + std::to_string(b + 1));
+        EXPECT_EQ(typed(b, keysym), layout.codes[b]);
+        if (!uinput && keysyms[b] != NoSymbol) {
+          EXPECT_EQ(keysym, keysyms[b]);
+        }
+      }
+    }
+    EXPECT_EQ(run.Terminate(), 0);
+    if (uinput) {
+      EXPECT_EQ(ReadKeyEvents(), KeyEvents{}) << "keys went out at the stop";
+      CloseUinputPipe();
+    }
+    for (KeySym held : {XK_a, XK_q, XK_y, XK_z, XK_m, XK_1, XK_F5}) EXPECT_FALSE(client.KeyDown(held));
+  }
+}
+
+// While no pad is plugged in the program does not tick; a layout chosen
+// then is in force for the first key of the pad plugged in afterwards.
+TEST_F(HeadlessProgramTest, ALayoutChosenWhileItIdlesIsInForceForTheFirstKey) {
   WriteFileBytes(ini, "version=11\r\nselected=0\r\n" + Section("Racing", 0, 'Y'));
+  DetachVirtualPads(joystick);
+  joystick = nullptr;
+  ASSERT_EQ(SDL_InitSubSystem(SDL_INIT_JOYSTICK), 0) << SDL_GetError();
   struct UsLayoutAfterwards {
     ~UsLayoutAfterwards() { EXPECT_EQ(std::system("setxkbmap -layout us"), 0); }
   } usAfterwards;
   ProgramRun run(Args());
   ASSERT_TRUE(WaitUntil([&] { return LogHas("[WM_CREATE] End") || run.Done(); }));
   ASSERT_EQ(std::system("setxkbmap -layout de"), 0);
-  // Until the program has read the new key map, "y" may still go to the
-  // key of the US "y"; then it is the German one's.
-  bool typed = false;
-  for (int attempt = 0; attempt < 50 && !typed; ++attempt) {
-    SDL_JoystickSetVirtualButton(joystick, 0, 1);
-    std::vector<ReceivedEvent> events = client.TakeEvents(1);
-    SDL_JoystickSetVirtualButton(joystick, 0, 0);
-    for (const ReceivedEvent& e : client.TakeEvents(1)) events.push_back(e);
-    typed = events.size() == 2 && events[0].type == KeyPress && events[0].keysym == XK_y &&
-            events[0].detail == KEY_Z + 8u;
-  }
-  EXPECT_TRUE(typed) << "the German layout's \"y\" was never typed";
+  usleep(600 * 1000);  // longer than two of the idle program's waits
+  joystick = SDL_JoystickOpen(SDL_JoystickAttachVirtual(SDL_JOYSTICK_TYPE_ARCADE_STICK, 2, 4, 0));
+  ASSERT_NE(joystick, nullptr) << SDL_GetError();
+  ASSERT_TRUE(WaitUntil([&] { return LogHas("[WM_DEVICECHANGE]"); }));
+  client.TakeEventsSettled();
+  SDL_JoystickSetVirtualButton(joystick, 0, 1);
+  std::vector<ReceivedEvent> events = client.TakeEvents(1);
+  SDL_JoystickSetVirtualButton(joystick, 0, 0);
+  ASSERT_FALSE(events.empty()) << "the pad plugged in typed nothing";
+  EXPECT_EQ(events[0].type, KeyPress);
+  EXPECT_EQ(events[0].keysym, static_cast<KeySym>(XK_y));
+  EXPECT_EQ(events[0].detail, KEY_Z + 8u) << "the first key went to the key of the layout before";
   EXPECT_EQ(run.Terminate(), 0);
   EXPECT_FALSE(client.KeyDown(XK_y));
-  EXPECT_FALSE(client.KeyDown(XK_z));
 }
 
 TEST_F(HeadlessProgramTest, OnWaylandTheFallbackToXTestSaysWhichWindowsTheKeysReach) {
@@ -467,7 +604,7 @@ class PrivateXServer {
   std::string display_;
 };
 
-TEST(XDisplayLost, TheKeysAreReleasedAndTheTraceEndedBeforeTheProgramEndsWithAMessage) {
+void ExpectAStopWhenTheDisplayGoes(bool tray) {
   PrivateXServer server;
   ASSERT_FALSE(server.Display().empty()) << "Xvfb did not start";
   TempDir dir;
@@ -488,7 +625,8 @@ TEST(XDisplayLost, TheKeysAreReleasedAndTheTraceEndedBeforeTheProgramEndsWithAMe
     uinputCalls = &PipedUinput::calls;
     std::thread program([&] {
       std::string config = ini.string();
-      std::vector<std::string> args = {"quorvane", "--no-tray", "--config", config};
+      std::vector<std::string> args = {"quorvane", "--config", config};
+      if (!tray) args.insert(args.begin() + 1, "--no-tray");
       std::vector<char*> argv;
       for (std::string& a : args) argv.push_back(&a[0]);
       QuorvaneMain(static_cast<int>(args.size()), argv.data());
@@ -516,6 +654,20 @@ TEST(XDisplayLost, TheKeysAreReleasedAndTheTraceEndedBeforeTheProgramEndsWithAMe
   EXPECT_EQ(texts[texts.size() - 2], "[RefreshMapperConfigs(bool)] End with releaseOnly");
   EXPECT_EQ(texts.back(), "^^^^^^^^^^^^^^^^ Log End(WM_DESTROY) ^^^^^^^^^^^^^^^^");
   EXPECT_NE(std::find(texts.begin(), texts.end(), "[0],  UP B1  "), texts.end());
+}
+
+
+// The headless program and the tray program, whose toolkit has a
+// connection of its own to the same server.
+TEST(XDisplayLost, TheKeysAreReleasedAndTheTraceEndedBeforeTheProgramEndsWithAMessage) {
+#ifdef QV_HAVE_TRAY_SHELL
+  for (bool tray : {false, true}) {
+#else
+  for (bool tray : {false}) {
+#endif
+    SCOPED_TRACE(tray ? "tray program" : "--no-tray");
+    ExpectAStopWhenTheDisplayGoes(tray);
+  }
 }
 
 }  // namespace

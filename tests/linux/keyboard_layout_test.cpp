@@ -11,23 +11,15 @@
 #include <vector>
 
 #include "engine/press_record.h"
+#include "layout_cases.h"
 #include "recording_uinput.h"
 #include "x_engine_test.h"
 
 namespace {
 
-// The key-table codes the pad's buttons 1 to 7 are mapped to.
-const uint8_t buttonKeys[] = {'A', 'Q', 'Y', 'Z', 'M', '1', 116 /* F5 */};
-constexpr int kButtons = sizeof buttonKeys;
-
-const struct {
-  const char* layout;
-  uint16_t codes[kButtons];  // the evdev code of the key that types each in the layout
-} layouts[] = {
-    {"fr", {KEY_Q, KEY_A, KEY_Y, KEY_W, KEY_SEMICOLON, KEY_1, KEY_F5}},
-    {"de", {KEY_A, KEY_Q, KEY_Z, KEY_Y, KEY_M, KEY_1, KEY_F5}},
-    {"us", {KEY_A, KEY_Q, KEY_Y, KEY_Z, KEY_M, KEY_1, KEY_F5}},
-};
+const auto& buttonKeys = layoutButtonKeys;
+constexpr int kButtons = kLayoutButtons;
+const auto& layouts = layoutCases;
 
 bool SetLayout(const char* layout) {
   const std::string command = std::string("setxkbmap -layout ") + layout;

@@ -32,6 +32,11 @@ class ProgramRun {
     }
   }
   bool Done() const { return done_; }
+  // Waits for the program to end by itself; its exit code.
+  int Wait() {
+    thread_.join();
+    return code_;
+  }
   // Sends a signal to the process, as `kill` from a shell does, and waits.
   int Terminate(int signal = SIGTERM) {
     kill(getpid(), signal);

@@ -47,4 +47,33 @@ TEST(SingleInstanceTest, TheClaimGoesWithAKilledProcessAndCarriesTheDialogReques
   close(ready[1]);
 }
 
+// Abstract names have no owner: any user may bind the name of another
+// user's file. Such a squatter is no first program; the start runs.
+TEST(SingleInstanceTest, ANameHeldByAnotherUsersProcessKeepsNoStartFromRunning) {
+  if (geteuid() != 0) GTEST_SKIP() << "needs root to act as another user";
+  TempDir dir;
+  const std::string file = (dir.path() / "q.ini").string();
+  int ready[2];
+  ASSERT_EQ(pipe(ready), 0);
+  const pid_t squatter = fork();
+  ASSERT_GE(squatter, 0);
+  if (squatter == 0) {
+    // The name is made from the real user (root's); the socket belongs to
+    // the effective one.
+    if (seteuid(65534) != 0) _exit(1);
+    const char claimed = ClaimConfigFile(file, false) == InstanceClaim::First ? 'y' : 'n';
+    (void)!write(ready[1], &claimed, 1);
+    for (;;) pause();
+  }
+  char answer = 0;
+  ASSERT_EQ(read(ready[0], &answer, 1), 1);
+  ASSERT_EQ(answer, 'y');
+  EXPECT_EQ(ClaimConfigFile(file, true), InstanceClaim::First);
+  ReleaseConfigFileClaim();
+  kill(squatter, SIGKILL);
+  waitpid(squatter, nullptr, 0);
+  close(ready[0]);
+  close(ready[1]);
+}
+
 }  // namespace

@@ -10,6 +10,7 @@
 
 #include <signal.h>
 #include <sys/stat.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -126,10 +127,14 @@ class LinuxShell : public ::testing::Test {
     ASSERT_NO_FATAL_FAILURE(Choose(dialog, id, row));
   }
 
-  // Waits for a new message box, confirms it with Enter and waits until it has gone.
+  // Waits for a new message box, confirms it with Enter and waits until it
+  // has gone; its width is kept in lastBoxWidth.
   void Confirm() {
     unsigned long box = WaitForNewWindow(programWindows);
     ASSERT_NE(box, 0u) << "no message box";
+    lastBoxWidth = 0;
+    for (const WindowPlace& p : WindowsOfClass("quorvane"))
+      if (p.id == box) lastBoxWidth = p.width;
     Focus(box);
     PressKeys("Return");
     ASSERT_TRUE(WaitUntilGone(box)) << "the message box stayed";
@@ -185,6 +190,7 @@ class LinuxShell : public ::testing::Test {
   pid_t program = -1;
   pid_t trayHost = -1;
   std::vector<unsigned long> programWindows;
+  int lastBoxWidth = 0;
 };
 
 // With a tray host the icon is embedded in the host's panel, and clicks on
@@ -221,6 +227,36 @@ TEST_F(LinuxShell, TheIconSitsInTheTrayHostAndAnswersBothButtons) {
   EXPECT_EQ(WaitForExit(program), 0) << "Exit from the menu did not end the program with 0";
   program = -1;
   ExpectFile(IniFile(0, {Racing(false)}));
+}
+
+// One program per file: a second start on it (by another name of the same
+// file) exits 0 and the first one opens its dialog; while that is open,
+// another start opens no second one. The dialog cancelled leaves the file
+// and its time as they were. Once the first is killed, a new start runs.
+TEST_F(LinuxShell, ASecondStartOpensTheFirstOnesDialogAndExits) {
+  ASSERT_NO_FATAL_FAILURE(Start());
+  ASSERT_NE(FindShownWindow("Quorvane"), 0u);
+  const auto written = std::filesystem::last_write_time(config);
+  const std::string other = (dir.path() / "." / "quorvane.ini").string();
+  const std::string second = std::string(QV_PROGRAM_PATH) + " --output=xtest --config '" + other + "' 2>'" +
+                             (dir.path() / "second.txt").string() + "'";
+  EXPECT_TRUE(RunCommand(second));
+  const unsigned long dialog = FindShownWindow("Config");
+  ASSERT_NE(dialog, 0u) << "the first program did not open its dialog";
+  EXPECT_TRUE(ShownWindows("Quorvane").empty()) << "the second start shows an icon of its own";
+  EXPECT_TRUE(RunCommand(second));
+  Pause(500);
+  EXPECT_EQ(ShownWindows("Config").size(), 1u);
+  ASSERT_NO_FATAL_FAILURE(CloseWithEsc(dialog));
+  ExpectFile(IniFile(0, {Racing(false)}));
+  EXPECT_EQ(std::filesystem::last_write_time(config), written);
+
+  Kill(program);
+  program = -1;
+  ASSERT_NO_FATAL_FAILURE(Start());
+  ASSERT_NE(FindShownWindow("Quorvane"), 0u) << "a start after the first was killed does not run";
+  Pause(500);
+  EXPECT_EQ(waitpid(program, nullptr, WNOHANG), 0) << ReadFileBytes(errors);
 }
 
 // Without a tray host a window titled "Quorvane" stands in for the icon,
@@ -381,8 +417,10 @@ namespace {
 
 // As a user other than root, who ignores file modes: a read-only file and a
 // folder that takes no new file stay byte for byte as they were, and the
-// dialog says so in place of "Apply finished."; a file the user cannot read
-// is told at start and never written over.
+// dialog says so in place of "Apply finished." (the box of a failure, which
+// names the file and the reason, is far wider than "Apply finished."); a
+// file the user cannot read is told at start and never written over; a
+// binary and a UTF-16 file are kept as FILE.bak at the first save.
 TEST_F(LinuxShell, AsAnotherUserFilesItCannotWriteOrReadAreKeptAndTold) {
   if (geteuid() != 0 && std::system("setpriv --reuid=nobody true 2>/dev/null") != 0) {
     GTEST_SKIP() << "cannot run a program as the user nobody here";
@@ -407,7 +445,10 @@ TEST_F(LinuxShell, AsAnotherUserFilesItCannotWriteOrReadAreKeptAndTold) {
     const char* what;
     bool folderMine;
     unsigned mode;
-  } cases[] = {{"a read-only file", true, 0444}, {"a folder that takes no new file", false, 0644}};
+  } cases[] = {{"a file it can write", true, 0644},
+               {"a read-only file", true, 0444},
+               {"a folder that takes no new file", false, 0644}};
+  int finishedWidth = 0;
   for (const auto& c : cases) {
     SCOPED_TRACE(c.what);
     WriteFileBytes(config, bytes);
@@ -420,12 +461,45 @@ TEST_F(LinuxShell, AsAnotherUserFilesItCannotWriteOrReadAreKeptAndTold) {
     ASSERT_NE(dialog, 0u);
     ASSERT_NO_FATAL_FAILURE(ChooseKey(dialog, 1008, 37));
     Press(dialog, 1052);
-    // The box is there; its text is the failure (the unit tests read it).
     ASSERT_NO_FATAL_FAILURE(Confirm());
+    if (finishedWidth == 0) {
+      // "Apply finished."
+      finishedWidth = lastBoxWidth;
+      ExpectFile(IniFile(0, {IniSection("Racing", {{"B1  vk", "32"}, {"Y   gap", "25"}, {"X-  vk", "37"}}, true)}));
+      ASSERT_NO_FATAL_FAILURE(CloseWithEsc(dialog));
+      Kill(program);
+      program = -1;
+      continue;
+    }
+    EXPECT_GT(lastBoxWidth, finishedWidth + 150) << "the box is no wider than \"Apply finished.\"";
     EXPECT_EQ(IniBytes(), bytes);
     ASSERT_NO_FATAL_FAILURE(CloseWithEsc(dialog));
     EXPECT_EQ(IniBytes(), bytes);
     EXPECT_EQ(std::distance(std::filesystem::directory_iterator(home), std::filesystem::directory_iterator()), 1);
+    Kill(program);
+    program = -1;
+  }
+
+  ASSERT_EQ(chown(home.c_str(), 65534, 65534), 0);
+  for (const std::string& notWhole : {std::string("\x7f" "ELF\x02\x01\x01\0\0\0", 10),
+                                      std::string("\xFF\xFEv\0e\0r\0s\0i\0o\0n\0=\0" "1\0" "1\0\r\0\n\0", 26)}) {
+    SCOPED_TRACE(notWhole.size() == 10 ? "a binary file" : "a UTF-16 file");
+    std::filesystem::remove(config + ".bak");
+    WriteFileBytes(config, notWhole);
+    ASSERT_EQ(chown(config.c_str(), 65534, 65534), 0);
+    ASSERT_NO_FATAL_FAILURE(startAsNobody());
+    EXPECT_TRUE(WaitUntil([&] { return Errors().find("Quorvane could not read all of " + config) != std::string::npos; }))
+        << Errors();
+    EXPECT_EQ(IniBytes(), notWhole);
+    EXPECT_FALSE(std::filesystem::exists(config + ".bak"));
+    unsigned long dialog = OpenDialog(16, 16);
+    ASSERT_NE(dialog, 0u);
+    Press(dialog, 1004);
+    ASSERT_NO_FATAL_FAILURE(AnswerNameBox("Fighter"));
+    ASSERT_NO_FATAL_FAILURE(Confirm());  // "Add finished."
+    ASSERT_NO_FATAL_FAILURE(CloseWithEsc(dialog));
+    ExpectFile(IniFile(0, {IniSection("Fighter", {}, false)}));
+    EXPECT_EQ(ReadFileBytes(config + ".bak"), notWhole);
     Kill(program);
     program = -1;
   }
@@ -440,7 +514,10 @@ TEST_F(LinuxShell, AsAnotherUserFilesItCannotWriteOrReadAreKeptAndTold) {
   EXPECT_TRUE(WaitUntil([&] { return Errors().find(told) != std::string::npos; })) << Errors();
   unsigned long dialog = OpenDialog(16, 16);
   ASSERT_NE(dialog, 0u);
-  Press(dialog, 1052);
+  Press(dialog, 1004);
+  ASSERT_NO_FATAL_FAILURE(AnswerNameBox("Fighter"));
+  ASSERT_NO_FATAL_FAILURE(Confirm());
+  EXPECT_GT(lastBoxWidth, finishedWidth + 150) << "the box is no wider than \"Add finished.\"";
   ASSERT_NO_FATAL_FAILURE(CloseWithEsc(dialog));
   EXPECT_EQ(IniBytes(), bytes);
 }

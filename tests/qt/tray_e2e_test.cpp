@@ -221,6 +221,27 @@ TEST_F(StatusNotifierTest, TheHostGetsTheItemItsMenuAndItsClicksAndGetsItAgainAf
       << LayoutText();
   EXPECT_NE(Property("ToolTip").find("'Quorvane - Flying'"), std::string::npos) << Property("ToolTip");
 
+  // A configuration added by hand is in the menu the host shows next: a
+  // host announces it with AboutToShow, or with the event "opened", before
+  // it reads the layout, and a choice there saves the file as it is now.
+  const std::string threeOf = IniFile(1, {IniSection("Racing", {}, false), IniSection("Flying", {}, false),
+                                          IniSection("Diving", {}, false)});
+  WriteFileBytes(config, threeOf);
+  Call(item, MenuPath(), "com.canonical.dbusmenu.AboutToShow", "0");
+  EXPECT_EQ(LayoutText(), "_1:Racing _2:Flying* _3:Diving - _Config - _About _Exit ");
+  const std::string fourOf = IniFile(1, {IniSection("Racing", {}, false), IniSection("Flying", {}, false),
+                                         IniSection("Diving", {}, false), IniSection("Sailing", {}, false)});
+  WriteFileBytes(config, fourOf);
+  Call(item, MenuPath(), "com.canonical.dbusmenu.Event", "0 opened '<0>' 0");
+  EXPECT_EQ(LayoutText(), "_1:Racing _2:Flying* _3:Diving _4:Sailing - _Config - _About _Exit ");
+  ClickMenuEntry("_4:Sailing");
+  const std::string fourOn3 = IniFile(3, {IniSection("Racing", {}, false), IniSection("Flying", {}, false),
+                                          IniSection("Diving", {}, false), IniSection("Sailing", {}, false)});
+  EXPECT_TRUE(WaitUntil([&] { return ReadFileBytes(config) == fourOn3; }, 5000)) << ReadFileBytes(config);
+  WriteFileBytes(config, Config(1));
+  Call(item, MenuPath(), "com.canonical.dbusmenu.AboutToShow", "0");
+  EXPECT_EQ(LayoutText(), "_1:Racing _2:Flying* - _Config - _About _Exit ");
+
   // A host that asks the program to open the menu has it where it says;
   // a second request and a left click while it is open do nothing.
   const std::vector<unsigned long> before = MappedTopLevelsOfClass("quorvane");

@@ -590,30 +590,44 @@ TEST_F(ConfigDialogTest, AFailedSaveIsToldInPlaceOfFinishedAndTheEntriesStay) {
   EXPECT_EQ(IniSections(File()), (std::vector<std::string>{"Alpha", "Beta"}));
 }
 
-// A file that is there but cannot be read opens an empty dialog; every
-// change is refused and told, and the file is never written over.
+// A file that is there but cannot be read, or whose reading fails half
+// way, opens an empty dialog; every change is refused and told, and the
+// file is never written over.
 TEST_F(ConfigDialogTest, AFileThatCannotBeReadIsNeverWrittenOver) {
-  WriteFile({Named(u"Alpha")}, 0);
-  fakeFiles.files[kTestConfigPath].unreadable = true;
-  const std::string before = File();
-  Open();
-  EXPECT_TRUE(mapperConfigList.empty());
-  EXPECT_TRUE(fakeControls.messageBoxes.empty());
-  fakeControls.nameBoxAnswers.push_back({kIdOk, true, u"Beta"});
-  ASSERT_TRUE(FakeClick(dialog, 1004));
-  EXPECT_EQ(MessageTexts(),
-            std::vector<std::u16string>{kCannotSave + u"the file could not be read, so it is not written over."});
-  EXPECT_EQ(File(), before);
-  EXPECT_EQ(fakeFiles.CountCalls(FileOp::CreateReplacement), 0u);
+  for (const bool failsHalfWay : {false, true}) {
+    SCOPED_TRACE(failsHalfWay ? "a read fails after the first section" : "the file cannot be opened");
+    TearDown();
+    SetUp();
+    WriteFile({Named(u"Alpha"), Named(u"Gamma")}, 0);
+    FakeFile& file = fakeFiles.files[kTestConfigPath];
+    if (failsHalfWay) {
+      file.readFailsAt = file.bytes.find("[Gamma]");
+    } else {
+      file.unreadable = true;
+    }
+    const std::string before = File();
+    Open();
+    EXPECT_TRUE(mapperConfigList.empty());
+    EXPECT_TRUE(fakeControls.messageBoxes.empty());
+    fakeControls.nameBoxAnswers.push_back({kIdOk, true, u"Beta"});
+    ASSERT_TRUE(FakeClick(dialog, 1004));
+    EXPECT_EQ(MessageTexts(),
+              std::vector<std::u16string>{kCannotSave + u"the file could not be read, so it is not written over."});
+    EXPECT_EQ(File(), before);
+    EXPECT_EQ(fakeFiles.CountCalls(FileOp::CreateReplacement), 0u);
 
-  // Readable again: the next opening reads it and saves work as before.
-  fakeFiles.files[kTestConfigPath].unreadable = false;
-  FakeCommand(dialog, kIdCancel, kBnClicked);
-  Open();
-  ASSERT_EQ(mapperConfigList.size(), 1u);
-  fakeControls.messageBoxes.clear();
-  ASSERT_TRUE(FakeClick(dialog, 1052));
-  EXPECT_EQ(MessageTexts(), std::vector<std::u16string>{u"Apply finished."});
+    // Readable again: the next opening reads it and saves work as before.
+    file.unreadable = false;
+    file.readFailsAt = SIZE_MAX;
+    FakeCommand(dialog, kIdCancel, kBnClicked);
+    Open();
+    ASSERT_EQ(mapperConfigList.size(), 2u);
+    fakeControls.messageBoxes.clear();
+    ASSERT_TRUE(FakeClick(dialog, 1052));
+    EXPECT_EQ(MessageTexts(), std::vector<std::u16string>{u"Apply finished."});
+    FakeCommand(dialog, kIdCancel, kBnClicked);
+    EXPECT_EQ(IniSections(File()), (std::vector<std::string>{"Alpha", "Gamma"}));
+  }
 }
 
 }  // namespace

@@ -1,5 +1,5 @@
-// The real Win32 files table: the replacement of a file, a read-only target,
-// the attribute query and the removal of a profile section.
+// The real Win32 files table: the replacement of a file, a target another
+// program holds open, a read-only target and the attribute query.
 #include <windows.h>
 
 #include <gtest/gtest.h>
@@ -102,6 +102,39 @@ TEST(Win32FilesTest, FinishReplacementTakesOnlyACompleteFile) {
   EXPECT_TRUE(ops->FinishReplacement(target.u16string().c_str()));
   EXPECT_EQ(ReadFileBytes(target), "whole");
   EXPECT_EQ(FilesIn(dir.path()), 1u);
+}
+
+// A target another program holds open without sharing its deletion (an
+// editor, a backup tool): ReplaceFileW cannot take it away, the old file
+// stays, the new one is dropped, and a save after the other program let go
+// goes through.
+TEST(Win32FilesTest, ATargetHeldOpenByAnotherProgramKeepsItsBytes) {
+  const FileOps* ops = Win32FileOps();
+  TempDir dir;
+  const auto target = dir.path() / "a.ini";
+  WriteFileBytes(target, "old");
+  HANDLE held = CreateFileW(target.wstring().c_str(), GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr,
+                            OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
+  ASSERT_NE(held, INVALID_HANDLE_VALUE);
+  FileStream* file = ops->CreateReplacement(target.u16string().c_str());
+  ASSERT_NE(file, nullptr);
+  EXPECT_TRUE(ops->Write(file, "new", 3));
+  EXPECT_FALSE(ops->CommitReplacement(file));
+  EXPECT_NE(ops->LastError(), FileError::NoError);
+  CloseHandle(held);
+  EXPECT_EQ(ReadFileBytes(target), "old");
+  // Wine's ReplaceFileW leaves a file of its own ("rf*.tmp") behind when it
+  // fails; only ours count here.
+  EXPECT_FALSE(std::filesystem::exists(dir.path() / "a.ini.tmp"));
+  EXPECT_FALSE(std::filesystem::exists(dir.path() / "a.ini.new"));
+
+  file = ops->CreateReplacement(target.u16string().c_str());
+  ASSERT_NE(file, nullptr);
+  EXPECT_TRUE(ops->Write(file, "new", 3));
+  EXPECT_TRUE(ops->CommitReplacement(file));
+  EXPECT_EQ(ReadFileBytes(target), "new");
+  EXPECT_FALSE(std::filesystem::exists(dir.path() / "a.ini.tmp"));
+  EXPECT_FALSE(std::filesystem::exists(dir.path() / "a.ini.new"));
 }
 
 TEST(Win32FilesTest, ReadOnlyTargetIsLeftAlone) {

@@ -124,6 +124,19 @@ TEST_F(ShellEndToEnd, TrayMenuDialogAndExit) {
   shell_trace::ExpectLogOfTheRun(ReadFileBytes(dir.path() / "quorvane.exe.log"));
 }
 
+// A configuration added by hand while the program runs is in the tray
+// menu the next time it opens (its access key chooses it), and in the file
+// after that choice.
+TEST_F(ShellEndToEnd, AHandEditIsInTheNextTrayMenuAndInTheFileAfterAChoice) {
+  ASSERT_NO_FATAL_FAILURE(Start());
+  const std::string diving = Section("Diving", 2, 65);
+  std::string edited = ConfigFile(0) + diving;
+  WriteFileBytes(Ini(), edited);
+  ASSERT_NO_FATAL_FAILURE(ChooseFromTrayMenu('3'));
+  edited.replace(edited.find("selected=0"), 10, "selected=2");
+  EXPECT_EQ(IniBytes(), edited);
+}
+
 // The same text as UTF-16 LE with its byte order mark, as Notepad saves it
 // when asked for "Unicode".
 std::string Utf16Le(const std::string& ascii) {
@@ -162,8 +175,11 @@ TEST_F(ShellEndToEnd, AByteOrderMarkKeepsEveryMappingThroughAMenuChoice) {
 // first save that replaces it keeps its bytes as "quorvane.exe.ini.bak"
 // first; the log says so.
 TEST_F(ShellEndToEnd, AFileNotReadWholeIsKeptAsBakBeforeTheFirstSave) {
-  std::string unreadable = ConfigFile(0);
-  unreadable.insert(unreadable.find("[Flight]"), "memo=\xC3(\r\n");
+  // Each of these lines inside the first section is more than the list holds.
+  auto withLine = [](const std::string& line) {
+    std::string bytes = ConfigFile(0);
+    return bytes.insert(bytes.find("[Flight]"), line + "\r\n");
+  };
   const struct {
     const char* what;
     std::string bytes;
@@ -171,7 +187,9 @@ TEST_F(ShellEndToEnd, AFileNotReadWholeIsKeptAsBakBeforeTheFirstSave) {
     std::string after;
   } cases[] = {
       {"UTF-16", Utf16Le(ConfigFile(0)), 0, Utf16Le(ConfigFile(0))},
-      {"an unreadable line", unreadable, '2', ConfigFile(1)},
+      {"an unreadable line", withLine("memo=\xC3("), '2', ConfigFile(1)},
+      {"a comment line", withLine("; the left pad"), '2', ConfigFile(1)},
+      {"a key the format does not know", withLine("colour=red"), '2', ConfigFile(1)},
   };
   const auto bak = dir.path() / "quorvane.exe.ini.bak";
   for (const auto& c : cases) {
@@ -275,6 +293,7 @@ TEST_F(ShellEndToEnd, KillsDuringDeleteLeaveTheOldOrTheNewFileWhole) {
   for (int i = 0; i < 1000; ++i) sections.push_back(Section("Config " + std::to_string(i), i % 16, 32 + i % 50));
   WriteFileBytes(Ini(), IniFile(0, sections));
   int deleted = 0;
+  int inside = 0;  // kills that left a replacement behind
   for (int round = 0; round < 8; ++round) {
     SCOPED_TRACE(round);
     ASSERT_NO_FATAL_FAILURE(Start());
@@ -289,9 +308,16 @@ TEST_F(ShellEndToEnd, KillsDuringDeleteLeaveTheOldOrTheNewFileWhole) {
     PostMessageW(dialog, WM_COMMAND, MAKEWPARAM(1005, BN_CLICKED), reinterpret_cast<LPARAM>(GetDlgItem(dialog, 1005)));
     HWND box = WaitFor([&] { return FindProgramWindow(process.dwProcessId, L"#32770", L"Quorvane"); });
     ASSERT_NE(box, nullptr) << "no Delete? box";
+    // The kills land from the start of the save on: once its temporary
+    // file is there, 5 ms later each round.
+    const std::wstring temporary = Ini().wstring() + L".tmp";
     PostMessageW(box, WM_COMMAND, IDOK, 0);
-    Sleep(10 + 25 * static_cast<DWORD>(round));
+    for (const DWORD start = GetTickCount(); GetTickCount() - start < kWaitMs; Sleep(1)) {
+      if (GetFileAttributesW(temporary.c_str()) != INVALID_FILE_ATTRIBUTES) break;
+    }
+    Sleep(5 * static_cast<DWORD>(round));
     ASSERT_NO_FATAL_FAILURE(KillProgram());
+    if (!OtherFiles(dir.path()).empty()) ++inside;
 
     // What the next start finds: the old file or the new one, whole.
     Win32FileOps()->FinishReplacement(Ini().u16string().c_str());
@@ -304,7 +330,7 @@ TEST_F(ShellEndToEnd, KillsDuringDeleteLeaveTheOldOrTheNewFileWhole) {
     }
     WriteFileBytes(Ini(), IniFile(0, sections));
   }
-  std::printf("kills after the Delete's save: %d of 8\n", deleted);
+  std::printf("kills after the Delete's save: %d of 8, inside it: %d\n", deleted, inside);
 }
 
 // One program per file: a second start exits 0 and the first one opens its

@@ -8,7 +8,6 @@
 #include <QDBusMessage>
 #include <QDBusServiceWatcher>
 #include <QDBusVariant>
-#include <QGuiApplication>
 #include <QMenu>
 #include <QMessageBox>
 #include <QMouseEvent>
@@ -18,6 +17,7 @@
 
 #include <cstdio>
 
+#include "platform/linux/linux_platform.h"
 #include "ui/qt/qt_text.h"
 
 // QtDBus calls these hooks with every method call the program receives,
@@ -88,7 +88,18 @@ const TrayOps qtTrayOps = {QtTrayNotify, QtTrayShowNotification};
 QPoint hostPoint;
 bool hostPointSet = false;
 
+// A host announces the menu it is about to draw with AboutToShow, which
+// Qt passes on, or only with the event "opened", which Qt drops: that one
+// fills the menu here, before the host reads the layout.
+void FillMenuOnOpenedEvent(const QDBusMessage& message) {
+  if (message.interface() != QLatin1String("com.canonical.dbusmenu") || message.member() != QLatin1String("Event")) return;
+  const QList<QVariant> args = message.arguments();
+  if (args.size() < 2 || args[0].toInt() != 0 || args[1].toString() != QLatin1String("opened")) return;
+  if (current != nullptr) Q_EMIT current->MenuAboutToShow();
+}
+
 void KeepHostPoint(const QDBusMessage& message) {
+  FillMenuOnOpenedEvent(message);
   if (message.interface() != QLatin1String("org.kde.StatusNotifierItem")) return;
   if (message.member() != QLatin1String("ContextMenu") && message.member() != QLatin1String("Activate")) return;
   const QList<QVariant> args = message.arguments();
@@ -147,22 +158,19 @@ void QtTray::WatchTray() {
     settle.setSingleShot(true);
     connect(&settle, &QTimer::timeout, this, [this] { SniTrayMayHaveChanged(); });
     qDBusAddSpyHook(KeepHostPoint);
-  } else if (QGuiApplication::platformName() == QLatin1String("xcb") &&
-             // The native interface is a QObject (its only base), declared
-             // only in Qt's platform headers.
-             connect(reinterpret_cast<QObject*>(QGuiApplication::platformNativeInterface()),
-                     SIGNAL(systemTrayWindowChanged(QScreen*)), this, SLOT(XembedTrayMayHaveChanged()))) {
-    // An XEmbed tray announces itself on the X display (and its window
-    // goes away with it); Qt follows both and says so. A look on a timer
-    // instead would ask the X server each time while there is no tray.
-  } else {
-    // Elsewhere nothing tells: a look this often finds a tray that came or went.
+  } else if (!WatchXEmbedTray()) {
+    // Without the platform's X connection to follow the XEmbed tray's
+    // events, a look this often finds a tray that came or went.
     poll.setTimerType(Qt::VeryCoarseTimer);
-    connect(&poll, &QTimer::timeout, this, [this] { XembedTrayMayHaveChanged(); });
+    connect(&poll, &QTimer::timeout, this, [this] { SetOnTray(QSystemTrayIcon::isSystemTrayAvailable(), false); });
     poll.start(kTrayLookMs);
   }
   if (onTray) MakeIcon();
   if (watcher != nullptr) iconWatcher = bus.interface()->serviceOwner(kWatcherService).value();
+}
+
+void QtTray::XEmbedTrayMayHaveChanged() {
+  if (watcher == nullptr) SetOnTray(XEmbedTrayPresent(), false);
 }
 
 bool QtTray::SniHostRegistered() const {
@@ -183,8 +191,6 @@ void QtTray::SniTrayMayHaveChanged() {
   SetOnTray(available, available && owner != iconWatcher);
   iconWatcher = available ? owner : QString();
 }
-
-void QtTray::XembedTrayMayHaveChanged() { SetOnTray(QSystemTrayIcon::isSystemTrayAvailable(), false); }
 
 void QtTray::SetOnTray(bool available, bool registerAgain) {
   if (available == onTray && !registerAgain) return;

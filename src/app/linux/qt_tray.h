@@ -45,6 +45,8 @@ class QtTray : public QObject {
   void PopUpMenu(QPoint where);
   // The menu is open on the screen as a window of the program.
   bool MenuShown() const;
+  // The platform saw an XEmbed tray come or go (TakeXEmbedTrayChange).
+  void XEmbedTrayMayHaveChanged();
 
  Q_SIGNALS:
   void LeftClicked();
@@ -62,7 +64,6 @@ class QtTray : public QObject {
 
  private Q_SLOTS:
   void SniTrayMayHaveChanged();
-  void XembedTrayMayHaveChanged();
 
  private:
   void WatchTray();

@@ -70,11 +70,16 @@ InstanceClaim ClaimConfigFile(const std::string& path, bool askForDialog) {
   // Not blocking: a first program that takes no requests (--no-tray) may
   // have a full queue.
   const int ask = ::socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC | SOCK_NONBLOCK, 0);
-  if (ask >= 0 && ::connect(ask, reinterpret_cast<sockaddr*>(&address), size) == 0 && SameUser(ask)) {
+  const bool answered = ask >= 0 && ::connect(ask, reinterpret_cast<sockaddr*>(&address), size) == 0;
+  const bool ours = answered && SameUser(ask);
+  if (ours) {
     const char request = askForDialog ? kOpenDialog : kNothing;
     (void)!::write(ask, &request, 1);
   }
   if (ask >= 0) ::close(ask);
+  // An abstract name has no owner: one held by a process of another user
+  // is no program of ours, and must not keep this one from running.
+  if (answered && !ours) return InstanceClaim::First;
   return InstanceClaim::Second;
 }
 

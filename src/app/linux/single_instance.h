@@ -2,7 +2,9 @@
 // One program per configuration file. The first start on a file binds an
 // abstract Unix socket named after the user and the file, which goes with
 // the process however it ends; a later start on the same file finds the name
-// taken, asks the first one to open its configuration dialog and stops.
+// taken, asks the first one to open its configuration dialog and stops. A
+// name taken by a process of another user (abstract names have no owner)
+// keeps no start from running.
 #include <string>
 
 enum class InstanceClaim {

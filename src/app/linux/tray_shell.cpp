@@ -93,6 +93,7 @@ class Shell : public QObject {
       return;
     }
     if (PumpLinuxEvents()) ShellJoyDevicesChanged();
+    if (TakeXEmbedTrayChange()) tray.XEmbedTrayMayHaveChanged();
     RunDueTimers();
     WatchFocusEvents();
     if (!exiting) work.start(MillisecondsToNextWork());

@@ -28,10 +28,25 @@ ChangeWindowMessageFilterExProc FindChangeWindowMessageFilterEx() {
 
 }  // namespace
 
-void LetTaskbarCreatedThrough(HWND window, UINT taskbarCreated) {
-  if (taskbarCreated == 0 || !RunsElevated()) return;
+namespace {
+
+// False when the process runs elevated and `message` cannot be let through.
+bool LetThroughFromBelow(HWND window, UINT message) {
+  if (message == 0 || !RunsElevated()) return true;
   const ChangeWindowMessageFilterExProc allow = FindChangeWindowMessageFilterEx();
-  if (allow != nullptr && allow(window, taskbarCreated, MSGFLT_ALLOW, nullptr)) return;
+  return allow != nullptr && allow(window, message, MSGFLT_ALLOW, nullptr);
+}
+
+}  // namespace
+
+void LetTaskbarCreatedThrough(HWND window, UINT taskbarCreated) {
+  if (LetThroughFromBelow(window, taskbarCreated)) return;
   WriteLog(u"[WM_CREATE] Elevated, and TaskbarCreated cannot be let through: the icon will not come back after "
            u"Explorer restarts");
+}
+
+void LetOpenDialogRequestThrough(HWND window, UINT request) {
+  if (LetThroughFromBelow(window, request)) return;
+  WriteLog(u"[WM_CREATE] Elevated, and the request of a second start cannot be let through: such a start will "
+           u"not open the dialog");
 }

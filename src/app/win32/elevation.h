@@ -9,3 +9,7 @@
 // `window`; otherwise Explorer's messages reach it anyway and nothing
 // changes. A refusal is traced.
 void LetTaskbarCreatedThrough(HWND window, UINT taskbarCreated);
+
+// The same for `request`, the message a second start on the same file
+// posts, which a start that is not elevated sends too.
+void LetOpenDialogRequestThrough(HWND window, UINT request);

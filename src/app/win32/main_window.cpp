@@ -55,6 +55,7 @@ LRESULT CALLBACK WndProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam
       ShellCreate();
       // After the log has started, so a refusal is traced.
       LetTaskbarCreatedThrough(window, TaskbarCreatedMessage());
+      LetOpenDialogRequestThrough(window, OpenDialogRequestMessage());
       return 0;
     // Stopping: the window is destroyed (Exit, or a close request from
     // outside, possibly while the dialog is open), or the session ends and

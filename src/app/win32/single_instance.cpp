@@ -24,12 +24,12 @@ uint64_t FileHash(const wchar_t* path) {
   return hash;
 }
 
-UINT OpenDialogMessage() {
+}  // namespace
+
+UINT OpenDialogRequestMessage() {
   static const UINT message = RegisterWindowMessageW(L"Quorvane.OpenConfigDialog");
   return message;
 }
-
-}  // namespace
 
 bool ClaimConfigFile(const wchar_t* path, const wchar_t* windowClass) {
   claimedHash = FileHash(path);
@@ -44,14 +44,14 @@ bool ClaimConfigFile(const wchar_t* path, const wchar_t* windowClass) {
   const WPARAM low = static_cast<WPARAM>(claimedHash & 0xFFFFFFFFu);
   const LPARAM high = static_cast<LPARAM>(claimedHash >> 32);
   for (HWND window = nullptr; (window = FindWindowExW(nullptr, window, windowClass, nullptr)) != nullptr;) {
-    PostMessageW(window, OpenDialogMessage(), low, high);
+    PostMessageW(window, OpenDialogRequestMessage(), low, high);
   }
   CloseHandle(mutex);
   return false;
 }
 
 bool IsOpenDialogRequest(UINT message, WPARAM wParam, LPARAM lParam) {
-  return message == OpenDialogMessage() && message != 0 &&
+  return message == OpenDialogRequestMessage() && message != 0 &&
          static_cast<uint32_t>(wParam) == static_cast<uint32_t>(claimedHash & 0xFFFFFFFFu) &&
          static_cast<uint32_t>(lParam) == static_cast<uint32_t>(claimedHash >> 32);
 }

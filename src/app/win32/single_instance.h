@@ -10,5 +10,8 @@
 // dialog).
 bool ClaimConfigFile(const wchar_t* path, const wchar_t* windowClass);
 
+// The registered message a later start posts.
+UINT OpenDialogRequestMessage();
+
 // True for the message of a later start on this process's file.
 bool IsOpenDialogRequest(UINT message, WPARAM wParam, LPARAM lParam);

@@ -16,6 +16,7 @@ struct FakeStream {
   std::u16string bytesAt;  // the entry that receives the bytes
   FakeFile* file;          // that entry; entries stay where they are while open
   size_t position = 0;
+  bool readFailed = false;
 };
 
 FakeStream* AsFake(FileStream* file) { return reinterpret_cast<FakeStream*>(file); }
@@ -104,8 +105,12 @@ size_t FakeRead(FileStream* file, void* buffer, size_t size) {
   size_t got = 0;
   if (stream->kind == StreamKind::Read) {
     const std::string& bytes = stream->file->bytes;
-    if (stream->position < bytes.size()) {
-      got = std::min(size, bytes.size() - stream->position);
+    const size_t end = std::min(bytes.size(), stream->file->readFailsAt);
+    if (stream->position >= end && end < bytes.size()) {
+      stream->readFailed = true;
+      fakeFiles.lastError = FileError::Other;
+    } else if (stream->position < end) {
+      got = std::min(size, end - stream->position);
       std::memcpy(buffer, bytes.data() + stream->position, got);
       stream->position += got;
     }
@@ -113,6 +118,8 @@ size_t FakeRead(FileStream* file, void* buffer, size_t size) {
   Record(FileOp::Read, stream->path, size, got != 0);
   return got;
 }
+
+bool FakeReadFailed(FileStream* file) { return AsFake(file)->readFailed; }
 
 bool FakeWrite(FileStream* file, const void* data, size_t size) {
   FakeStream* stream = AsFake(file);
@@ -177,9 +184,9 @@ bool FakeFinishReplacement(const char16_t* path) {
 
 FileError FakeLastError() { return fakeFiles.lastError; }
 
-const FileOps fakeFileOps = {FakeGetAttributes, FakeOpenRead, FakeOpenAppend,         FakeCreateReplacement,
-                             FakeRead,          FakeWrite,    FakeFlush,              FakeCommitReplacement,
-                             FakeClose,         FakeFinishReplacement, FakeLastError};
+const FileOps fakeFileOps = {FakeGetAttributes, FakeOpenRead,   FakeOpenAppend, FakeCreateReplacement,
+                             FakeRead,          FakeReadFailed, FakeWrite,      FakeFlush,
+                             FakeCommitReplacement, FakeClose,  FakeFinishReplacement, FakeLastError};
 
 }  // namespace
 

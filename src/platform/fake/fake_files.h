@@ -6,6 +6,7 @@
 // as the Win32 table does. Streams keep their entry: a test must not remove
 // it, or replace fakeFiles, while a stream on it is open.
 #include <cstddef>
+#include <cstdint>
 #include <map>
 #include <string>
 #include <vector>
@@ -26,6 +27,7 @@ struct FakeFile {
   bool readOnly = false;
   bool unreadable = false;  // there, but opening it for reading fails (another owner)
   std::u16string linkTo;    // a symbolic link to this path: opened, read and replaced through it
+  size_t readFailsAt = SIZE_MAX;  // a read that would pass this offset fails (an input/output error)
 };
 
 struct FakeFiles {

@@ -74,6 +74,13 @@ constexpr int64_t kJoystickChangeSettleMs = 100;
 // loop that waits elsewhere watches it and then calls PumpLinuxEvents.
 int FocusEventFd();
 
+// Follows the X display's XEmbed tray through its events, which
+// PumpLinuxEvents reads; false without an X display. TakeXEmbedTrayChange()
+// is then true once after a tray came or went, and XEmbedTrayPresent() says
+// whether there is one.
+bool WatchXEmbedTray();
+bool TakeXEmbedTrayChange();
+bool XEmbedTrayPresent();
 // Calls the thread timers that are due (SystemOps::SetTimer; each keeps its
 // period, 1 ms at least).
 void RunDueTimers();

@@ -16,6 +16,8 @@
 #include <X11/XKBlib.h>
 #include <X11/Xlib.h>
 #include <X11/extensions/XTest.h>
+#include <poll.h>
+#include <sys/socket.h>
 
 #include <cstdio>
 #include <cstdlib>
@@ -210,19 +212,44 @@ void LookUpKeycodes() {
   lettersFromX = evdev;
 }
 
-// Xlib ends the program when this returns. The handler serves every Xlib
-// connection of the process (a toolkit's too): whichever is lost, the
-// server is gone, so the stop sequence runs with no further call on this
-// connection, once, and the program ends with a message.
-int OnDisplayLost(Display*) {
-  static bool stopping = false;
-  if (stopping) _Exit(1);
-  stopping = true;
+bool stoppingForLostDisplay = false;
+
+// The stop sequence for a server that has gone, once, with no further call
+// on this connection.
+void StopForLostDisplay() {
+  stoppingForLostDisplay = true;
   display = nullptr;
   if (displayLostHook != nullptr) displayLostHook();
   std::fprintf(stderr, "quorvane: the connection to the X display %s was lost; stopped\n", displayName.c_str());
   CloseUinput();
   std::fflush(nullptr);
+}
+
+// Xlib ends the program when this returns. The handler serves every Xlib
+// connection of the process: whichever is lost, the server is gone, so the
+// stop sequence runs and the program ends with a message.
+int OnDisplayLost(Display*) {
+  if (!stoppingForLostDisplay) StopForLostDisplay();
+  _Exit(1);
+}
+
+// The server has closed this connection (or it failed), as the socket shows
+// without a call through Xlib.
+bool ConnectionClosed() {
+  pollfd socket = {ConnectionNumber(display), POLLIN, 0};
+  if (poll(&socket, 1, 0) <= 0) return false;
+  if ((socket.revents & (POLLHUP | POLLERR | POLLNVAL)) != 0) return true;
+  char byte;
+  return (socket.revents & POLLIN) != 0 && recv(socket.fd, &byte, 1, MSG_PEEK | MSG_DONTWAIT) == 0;
+}
+
+// A toolkit with a connection of its own to the server (Qt's xcb) ends the
+// program with exit(1) when that connection breaks, which it may see before
+// Xlib reports ours: while the program runs, the same stop then, and the
+// same end.
+void OnExit() {
+  if (stoppingForLostDisplay || display == nullptr || displayLostHook == nullptr || !ConnectionClosed()) return;
+  StopForLostDisplay();
   _Exit(1);
 }
 
@@ -249,6 +276,8 @@ bool OpenXDisplay(std::string& message) {
   }
   displayName = name;
   KeepIoHandler();
+  static bool exitWatched = false;
+  if (!exitWatched) exitWatched = std::atexit(OnExit) == 0;
   int opcode, error, major = XkbMajorVersion, minor = XkbMinorVersion;
   xkbEventBase = -1;
   if (XkbQueryExtension(display, &opcode, &xkbEventBase, &error, &major, &minor)) {
@@ -284,6 +313,7 @@ void CloseXDisplay() {
   XCloseDisplay(display);
   display = nullptr;
   XSetIOErrorHandler(previousIoHandler);
+  eventWatcher = nullptr;
   if (lettersFromX) SetLetterCodes(nullptr);
   lettersFromX = false;
 }

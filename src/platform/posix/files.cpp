@@ -56,6 +56,7 @@ struct PosixStream {
   int fd = -1;
   bool replacement = false;
   bool failed = false;     // a write failed: a replacement must not be committed
+  bool readFailed = false;  // a read failed before the end of the file
   std::string path;        // the target of a replacement
   std::string temporary;   // the replacement's own file
   std::string buffer;      // bytes not yet written
@@ -203,9 +204,15 @@ size_t PosixRead(FileStream* file, void* buffer, size_t size) {
   for (;;) {
     ssize_t n = ::read(stream->fd, buffer, size);
     if (n < 0 && errno == EINTR) continue;
+    if (n < 0) {
+      Fail();
+      stream->readFailed = true;
+    }
     return n > 0 ? static_cast<size_t>(n) : 0;
   }
 }
+
+bool PosixReadFailed(FileStream* file) { return AsPosix(file)->readFailed; }
 
 bool PosixWrite(FileStream* file, const void* data, size_t size) {
   PosixStream* stream = AsPosix(file);
@@ -264,9 +271,9 @@ bool PosixFinishReplacement(const char16_t*) { return false; }
 
 FileError PosixLastError() { return lastError; }
 
-const FileOps posixFileOps = {PosixGetAttributes,     PosixOpenRead,  PosixOpenAppend, PosixCreateReplacement,
-                              PosixRead,              PosixWrite,     PosixFlush,      PosixCommitReplacement,
-                              PosixClose,             PosixFinishReplacement, PosixLastError};
+const FileOps posixFileOps = {PosixGetAttributes, PosixOpenRead,   PosixOpenAppend, PosixCreateReplacement,
+                              PosixRead,          PosixReadFailed, PosixWrite,      PosixFlush,
+                              PosixCommitReplacement, PosixClose,  PosixFinishReplacement, PosixLastError};
 
 }  // namespace
 

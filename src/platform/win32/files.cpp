@@ -58,6 +58,7 @@ struct Win32Stream {
   bool replacement = false;
   bool createdTarget = false;  // the empty target made for this replacement
   bool failed = false;
+  bool readFailed = false;  // a read failed before the end of the file
   std::wstring path;       // the target of a replacement
   std::wstring temporary;  // the replacement's own file while it is written
   std::wstring complete;   // its name once it is whole
@@ -190,10 +191,13 @@ size_t Win32Read(FileStream* file, void* buffer, size_t size) {
   DWORD got = 0;
   if (!ReadFile(AsWin32(file)->handle, buffer, chunk, &got, nullptr)) {
     Fail();
+    AsWin32(file)->readFailed = true;
     return 0;
   }
   return got;
 }
+
+bool Win32ReadFailed(FileStream* file) { return AsWin32(file)->readFailed; }
 
 bool Win32Write(FileStream* file, const void* data, size_t size) {
   Win32Stream* stream = AsWin32(file);
@@ -306,9 +310,9 @@ bool Win32FinishReplacement(const char16_t* path) {
 
 FileError Win32LastError() { return lastError; }
 
-const FileOps win32FileOps = {Win32GetAttributes,     Win32OpenRead, Win32OpenAppend, Win32CreateReplacement,
-                              Win32Read,              Win32Write,    Win32Flush,      Win32CommitReplacement,
-                              Win32Close,             Win32FinishReplacement, Win32LastError};
+const FileOps win32FileOps = {Win32GetAttributes, Win32OpenRead,   Win32OpenAppend, Win32CreateReplacement,
+                              Win32Read,          Win32ReadFailed, Win32Write,      Win32Flush,
+                              Win32CommitReplacement, Win32Close,  Win32FinishReplacement, Win32LastError};
 
 }  // namespace
 
