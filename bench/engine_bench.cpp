@@ -22,7 +22,6 @@
 #include "platform/fake/fake_input.h"
 #include "platform/fake/fake_joystick.h"
 #include "platform/fake/fake_system.h"
-#include "before_follow_poll_timer.h"
 #include "previous_poll_timer.h"
 
 // The replacements hand malloc's blocks to free; GCC cannot see that they pair.
@@ -153,7 +152,6 @@ void MappingHasWorkAfterTick(benchmark::State& state) {
 
 BENCHMARK(MappingHasWorkAfterTick)->Arg(1)->Arg(1000);
 BENCHMARK_CAPTURE(TimerTickIdle, Timer, &Timer)->Arg(1)->Arg(10)->Arg(100)->Arg(1000);
-BENCHMARK_CAPTURE(TimerTickIdle, beforeFollow, &before_follow_tick::Timer)->Arg(1)->Arg(10)->Arg(100)->Arg(1000);
 BENCHMARK_CAPTURE(TimerTickIdle, previous, &previous_tick::Timer)->Arg(1)->Arg(10)->Arg(100)->Arg(1000);
 BENCHMARK_CAPTURE(TimerTickEverySlotChanging, Timer, &Timer)->Arg(1)->Arg(10)->Arg(100)->Arg(1000);
 BENCHMARK_CAPTURE(TimerTickEverySlotChanging, previous, &previous_tick::Timer)->Arg(1)->Arg(10)->Arg(100)->Arg(1000);
