@@ -56,7 +56,7 @@ asan() {
   cmake --build --preset asan -j "$jobs" &&
   ASAN_OPTIONS=detect_leaks=1 UBSAN_OPTIONS=print_stacktrace=1 with_xvfb ctest --preset asan -j "$jobs" --output-on-failure -V
 }
-# The Debian package: built in build/package and checked by lintian, then
+# The Debian package: built in build/release and checked by lintian, then
 # installed with dpkg, tried and removed again (scripts/package-check.sh
 # leaves the machine as it was).
 package() {
