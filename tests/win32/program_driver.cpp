@@ -19,6 +19,20 @@ LRESULT SendBounded(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
   return static_cast<LRESULT>(result);
 }
 
+DWORD WaitForExitCode(PROCESS_INFORMATION& process) {
+  DWORD code = STILL_ACTIVE;
+  if (WaitForSingleObject(process.hProcess, kWaitMs) == WAIT_OBJECT_0) {
+    GetExitCodeProcess(process.hProcess, &code);
+  } else {
+    TerminateProcess(process.hProcess, 1);
+    WaitForSingleObject(process.hProcess, kWaitMs);
+  }
+  CloseHandle(process.hProcess);
+  CloseHandle(process.hThread);
+  process = PROCESS_INFORMATION{};
+  return code;
+}
+
 std::wstring TextOf(HWND window) {
   wchar_t text[512] = {};
   SendBounded(window, WM_GETTEXT, 512, reinterpret_cast<LPARAM>(text));

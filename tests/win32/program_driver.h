@@ -49,6 +49,11 @@ std::wstring TextOf(HWND window);
 // The text with every character outside ASCII as "?", for messages.
 std::string Utf8(const std::wstring& text);
 
+// Waits for the process to end (ending it when it does not in time), closes
+// its handles and clears the record; its exit code, or STILL_ACTIVE when it
+// had to be ended.
+DWORD WaitForExitCode(PROCESS_INFORMATION& process);
+
 // Waits until the window's thread has handled everything sent before.
 inline void Sync(HWND window) { SendBounded(window, WM_NULL, 0, 0); }
 

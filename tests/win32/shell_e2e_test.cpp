@@ -344,12 +344,7 @@ TEST_F(ShellEndToEnd, ASecondStartOpensTheFirstOnesDialogAndExits) {
   PROCESS_INFORMATION second{};
   ASSERT_TRUE(CreateProcessW(exe.wstring().c_str(), commandLine.data(), nullptr, nullptr, FALSE, 0, nullptr,
                              dir.path().wstring().c_str(), &startup, &second));
-  EXPECT_EQ(WaitForSingleObject(second.hProcess, kWaitMs), WAIT_OBJECT_0);
-  DWORD code = 1;
-  GetExitCodeProcess(second.hProcess, &code);
-  EXPECT_EQ(code, 0u);
-  CloseHandle(second.hProcess);
-  CloseHandle(second.hThread);
+  EXPECT_EQ(WaitForExitCode(second), 0u) << "the second start did not exit with 0";
   HWND dialog = WaitFor([&] { return FindProgramWindow(first.dwProcessId, L"#32770", L"Config"); });
   EXPECT_NE(dialog, nullptr) << "the first program did not open its dialog";
 
@@ -458,13 +453,7 @@ TEST_F(ShellEndToEnd, APathTooLongIsRefusedWithAMessageBox) {
   GetDlgItemTextW(box, 0xFFFF, text, 512);
   EXPECT_NE(std::wstring(text).find(L"would be longer than 260 characters"), std::wstring::npos);
   PostMessageW(box, WM_COMMAND, MAKEWPARAM(IDOK, BN_CLICKED), 0);
-  ASSERT_EQ(WaitForSingleObject(process.hProcess, kWaitMs), WAIT_OBJECT_0);
-  DWORD code = 0;
-  GetExitCodeProcess(process.hProcess, &code);
-  EXPECT_EQ(code, 1u);
-  CloseHandle(process.hProcess);
-  CloseHandle(process.hThread);
-  process = PROCESS_INFORMATION{};
+  ASSERT_EQ(WaitForExitCode(process), 1u) << "the program did not exit with 1";
   // Nothing was made beside it: no file, no log.
   EXPECT_EQ(std::distance(std::filesystem::directory_iterator(deep), std::filesystem::directory_iterator()), 1);
 }
