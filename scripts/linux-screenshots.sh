@@ -50,9 +50,9 @@ printf 'version=11\r\nselected=0\r\n[Racing]\r\njoypadId=0\r\nextendedKey=2\r\ns
 
 # Waits up to 20 s for a command to succeed; says what never came.
 wait_for() {
-  local what=$1 i
+  local what=$1 _
   shift
-  for i in $(seq 1 200); do
+  for _ in $(seq 1 200); do
     "$@" && return 0
     sleep 0.1
   done
