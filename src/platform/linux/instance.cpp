@@ -130,10 +130,18 @@ InstanceRequest TakeInstanceRequest() {
   const int fd = ::accept4(listening, nullptr, nullptr, SOCK_CLOEXEC);
   if (fd < 0) return InstanceRequest::Nothing;
   char byte = kRequestBytes[0];
-  // The asking side writes its one byte before it closes; wait for it briefly.
+  // The asking side writes its one byte right after it connects; wait for
+  // it briefly. A signal in the meantime (a toolkit's handler without
+  // SA_RESTART, which a receive timeout ignores anyway) does not end the wait.
   timeval wait{1, 0};
   ::setsockopt(fd, SOL_SOCKET, SO_RCVTIMEO, &wait, sizeof wait);
-  const bool read = SameUser(fd) && ::read(fd, &byte, 1) == 1;
+  ssize_t got = -1;
+  if (SameUser(fd)) {
+    do {
+      got = ::read(fd, &byte, 1);
+    } while (got < 0 && errno == EINTR);
+  }
+  const bool read = got == 1;
   ::close(fd);
   for (size_t i = 0; read && i < sizeof kRequestBytes; ++i) {
     if (kRequestBytes[i] == byte) return static_cast<InstanceRequest>(i);

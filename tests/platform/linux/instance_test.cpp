@@ -2,9 +2,18 @@
 // refused while the first process lives, carries the request for the
 // dialog, a start with a pause command hands it over without claiming, and
 // the claim is free again once the first is killed.
+#include <pthread.h>
 #include <signal.h>
+#include <sys/socket.h>
+#include <sys/syscall.h>
+#include <sys/un.h>
 #include <sys/wait.h>
 #include <unistd.h>
+
+#include <atomic>
+#include <chrono>
+#include <fstream>
+#include <thread>
 
 #include <gtest/gtest.h>
 
@@ -74,6 +83,56 @@ TEST(SingleInstanceTest, TheClaimGoesWithAKilledProcessAndCarriesTheRequests) {
   ReleaseConfigFileClaim();
   close(ready[0]);
   close(ready[1]);
+}
+
+// The syscall the thread `tid` of this process is blocked in, or -1.
+long BlockedSyscall(pid_t tid) {
+  std::ifstream file("/proc/self/task/" + std::to_string(tid) + "/syscall");
+  long number = -1;
+  return file >> number ? number : -1;
+}
+
+std::atomic<bool> signalHandled{false};
+
+// A signal that comes while the first program waits for a request's byte
+// (the asking start was held up between its connect and its write) does
+// not lose the request.
+TEST(SingleInstanceTest, ASignalWhileTheRequestIsAwaitedLosesNothing) {
+  TempDir dir;
+  ASSERT_EQ(ClaimConfigFile((dir.path() / "q.ini").string(), false), InstanceClaim::First);
+  sockaddr_un address{};
+  socklen_t size = sizeof address;
+  ASSERT_EQ(getsockname(InstanceRequestFd(), reinterpret_cast<sockaddr*>(&address), &size), 0);
+  const int asker = socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0);
+  ASSERT_EQ(connect(asker, reinterpret_cast<const sockaddr*>(&address), size), 0);
+
+  // A handler without SA_RESTART, as a toolkit's SIGCHLD handler may be.
+  struct sigaction action {}, previous{};
+  action.sa_handler = [](int) { signalHandled = true; };
+  sigemptyset(&action.sa_mask);
+  sigaction(SIGUSR1, &action, &previous);
+  std::atomic<pid_t> takerId{0};
+  InstanceRequest taken = InstanceRequest::Nothing;
+  std::thread taker([&] {
+    takerId = static_cast<pid_t>(syscall(SYS_gettid));
+    taken = TakeInstanceRequest();
+  });
+  const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(20);
+  while ((takerId == 0 || BlockedSyscall(takerId) != SYS_read) && std::chrono::steady_clock::now() < deadline) {
+    std::this_thread::yield();
+  }
+  const bool blocked = BlockedSyscall(takerId) == SYS_read;
+  EXPECT_TRUE(blocked) << "the taking thread never waited for the byte within 20 s";
+  pthread_kill(taker.native_handle(), SIGUSR1);
+  while (!signalHandled && std::chrono::steady_clock::now() < deadline) std::this_thread::yield();
+  EXPECT_TRUE(signalHandled) << "the signal was not handled within 20 s";
+  const char byte = 't';
+  EXPECT_EQ(write(asker, &byte, 1), 1);
+  close(asker);
+  taker.join();
+  sigaction(SIGUSR1, &previous, nullptr);
+  ReleaseConfigFileClaim();
+  EXPECT_EQ(taken, InstanceRequest::TogglePause) << "the request was lost to the signal";
 }
 
 // Abstract names have no owner: any user may bind the name of another
