@@ -126,6 +126,8 @@ void RecordTick(WindowHandle, uint32_t, uintptr_t, uint32_t) {
   ++ticks.ticks;
   ticks.thread = GetCurrentThreadId();
   if (ticks.ticks <= ticks.slowTicks) {
+    // The tick's own work, which takes this long: its length is the point,
+    // as some 60 periods of the timer pass while it runs.
     Sleep(kSlowTickMs);
     ticks.queuedAfterSlow = CountQueuedTicks();
   }
@@ -187,6 +189,8 @@ TEST_F(Win32TickThread, TicksRunOnTheStartingThreadOneAtATimeAndNoneAfterTheKill
   EXPECT_EQ(ticks.thread, GetCurrentThreadId()) << "a tick ran on another thread";
 
   // While the thread is away, a hundred wake-ups leave one tick queued, not a pile.
+  // The time away is the point (a hundred periods, and less than the 500 ms
+  // after which the tick thread posts a tick not taken again).
   Sleep(100);
   EXPECT_EQ(TakeQueuedTicks(), 1);
   EXPECT_EQ(ticks.nested, 0);
