@@ -65,7 +65,9 @@ std::string MenuText(const std::vector<TrayMenuItem>& items) {
     if (item.kind == TrayMenuItemKind::Toggle) text += item.checked ? "[x]" : "[ ]";
     for (const char16_t* c = item.text; *c != 0; ++c) text += static_cast<char>(*c);
     if (item.kind == TrayMenuItemKind::Configuration && item.checked) text += '*';
-    if (item.kind == TrayMenuItemKind::Command) EXPECT_FALSE(item.checked) << text;
+    if (item.kind == TrayMenuItemKind::Command) {
+      EXPECT_FALSE(item.checked) << text;
+    }
   }
   return text;
 }

@@ -523,7 +523,9 @@ TEST_F(ConfigFileTest, AFileNotReadWholeIsCopiedBeforeItIsRewritten) {
     LoadAndSave();
     EXPECT_EQ(mapperConfigList.size(), c.configs);
     // The load and a save of the list as loaded leave such a file alone ...
-    if (c.copied) EXPECT_EQ(fakeFiles.Bytes(kIniPath), c.bytes);
+    if (c.copied) {
+      EXPECT_EQ(fakeFiles.Bytes(kIniPath), c.bytes);
+    }
     EXPECT_FALSE(fakeFiles.Exists(kCopyPath));
     // ... the first change copies it first.
     mapperConfigList.push_back(NewMapperConfig(u"New"));
@@ -652,7 +654,9 @@ TEST_F(ConfigFileTest, ASaveThatCannotBeMadeLeavesTheFileAndSaysWhy) {
     mapperConfigList.push_back(FixtureConfig());
     EXPECT_EQ(IniSave(), SaveResult::Failed);
     EXPECT_EQ(fakeFiles.files.size(), c.missingFolder ? 0u : 1u);
-    if (!c.missingFolder) EXPECT_EQ(fakeFiles.Bytes(kIniPath), "old");
+    if (!c.missingFolder) {
+      EXPECT_EQ(fakeFiles.Bytes(kIniPath), "old");
+    }
     char16_t message[kNoticeCapacity];
     ASSERT_TRUE(TakeSaveFailure(false, message));
     EXPECT_EQ(std::u16string(message),

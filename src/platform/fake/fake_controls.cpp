@@ -165,7 +165,9 @@ int RunNameBox(WindowHandle owner, InputDialogParam* param) {
           {kIdCancel, FakeControlKind::Button, u"\u30ad\u30e3\u30f3\u30bb\u30eb"},
       },
       NameBoxCommand);
-  return AnswerFakeNameBox(owner, box, param, [](WindowHandle b, int button) { FakeCommand(b, button, kBnClicked); });
+  static const FakeBoxHands hands = {FakeDialogOf, FakeControlOf, FakeType,
+                                     [](WindowHandle b, int button) { FakeCommand(b, button, kBnClicked); }};
+  return AnswerFakeNameBox(owner, box, param, hands);
 }
 
 void EndDialog(WindowHandle dialog, int result) {

@@ -1,7 +1,7 @@
 // The record of the fake controls, shared by every set of fake controls:
 // the instance, its reset, the scripted message box and the scripted
 // answer of a name box.
-#include "platform/fake/fake_controls.h"
+#include "platform/fake/fake_controls_record.h"
 
 #include "resource_ids.h"
 
@@ -31,24 +31,23 @@ int FakeMessageBox(WindowHandle owner, const char16_t* text, const char16_t* cap
   return answer;
 }
 
-int AnswerFakeNameBox(WindowHandle owner, WindowHandle box, InputDialogParam* param,
-                      void (*press)(WindowHandle box, int button)) {
+int AnswerFakeNameBox(WindowHandle owner, WindowHandle box, InputDialogParam* param, const FakeBoxHands& hands) {
   if (fakeControls.nameBoxLogic == nullptr) {
     fakeControls.misuses.push_back(u"a name box without its logic");
     return kIdCancel;
   }
   fakeControls.nameBoxLogic->Start(box, param);
-  NameBoxCall call{owner, FakeControlOf(box, kInputTitleId)->text, FakeControlOf(box, kInputEditId)->text,
-                   FakeControlOf(box, kInputEditId)->textLimit, param->maxCount, kIdCancel};
+  NameBoxCall call{owner, hands.controlOf(box, kInputTitleId)->text, hands.controlOf(box, kInputEditId)->text,
+                   hands.controlOf(box, kInputEditId)->textLimit, param->maxCount, kIdCancel};
 
   NameBoxAnswer answer;
   if (!fakeControls.nameBoxAnswers.empty()) {
     answer = fakeControls.nameBoxAnswers.front();
     fakeControls.nameBoxAnswers.pop_front();
   }
-  if (answer.typeText) FakeType(box, kInputEditId, answer.text);
-  press(box, answer.button);
-  FakeDialog* dialog = FakeDialogOf(box);
+  if (answer.typeText) hands.type(box, kInputEditId, answer.text);
+  hands.press(box, answer.button);
+  FakeDialog* dialog = hands.dialogOf(box);
   call.result = dialog->ended ? dialog->endResult : kIdCancel;
   fakeControls.nameBoxes.push_back(call);
   return call.result;

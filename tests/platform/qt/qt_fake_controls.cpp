@@ -240,9 +240,11 @@ bool NameBoxCommand(WindowHandle box, int id, int, WindowHandle) { return InputD
 int ScriptedNameBox(WindowHandle owner, InputDialogParam* param) {
   const DialogTemplate* t = FindDialogTemplate(kInputTemplate);
   WindowHandle box = Adopt(std::make_unique<QtDialog>(*t, NameBoxCommand, nullptr, nullptr));
-  return AnswerFakeNameBox(owner, box, param, [](WindowHandle b, int button) {
-    if (auto* pushed = qobject_cast<QPushButton*>(QtDialog::FromHandle(b)->Widget(button))) pushed->click();
-  });
+  static const FakeBoxHands hands = {FakeDialogOf, FakeControlOf, FakeType, [](WindowHandle b, int button) {
+                                       if (auto* pushed = qobject_cast<QPushButton*>(QtDialog::FromHandle(b)->Widget(button)))
+                                         pushed->click();
+                                     }};
+  return AnswerFakeNameBox(owner, box, param, hands);
 }
 
 void EndDialog(WindowHandle d, int result) {
