@@ -117,7 +117,7 @@ TEST_F(DialogEndToEnd, AddEditApplyRenameAndDelete) {
   // Keys without an effect in the dialog: a held key shows in angle brackets.
   for (BYTE vk : {BYTE(VK_LSHIFT), BYTE(VK_F13)}) {
     EXPECT_TRUE(HeldKeyShows(test, vk, vk == VK_LSHIFT ? L"\r\n<LT SHFT>" : L"\r\n<F13>")) << Utf8(TextOf(test));
-    EXPECT_TRUE(WaitForQuietly([&] { return TextOf(test) == L"\r\n"; })) << Utf8(TextOf(test));
+    EXPECT_TRUE(WaitFor([&] { return TextOf(test) == L"\r\n"; })) << Utf8(TextOf(test));
   }
   // Opening the dialog, and its ticks, leave the file's content as it was.
   EXPECT_EQ(IniBytes(), IniFile(0, {Racing()}));
@@ -177,6 +177,10 @@ TEST_F(DialogEndToEnd, AddEditApplyRenameAndDelete) {
 // The Test box is a read-only edit box that the tick writes only when its
 // text changes: a selection in it stays through the ticks and copies.
 TEST_F(DialogEndToEnd, TheTestBoxCanBeSelectedAndCopied) {
+  // A joystick the ticks read, so they can be counted.
+  StandInPad pad;
+  ASSERT_TRUE(pad.Install(dir.path())) << "the stand-in winmm.dll";
+  pad->plugged = 1;
   ASSERT_NO_FATAL_FAILURE(Start());
   ASSERT_NO_FATAL_FAILURE(OpenDialog());
   HWND test = GetDlgItem(dialog, kTestId);
@@ -184,7 +188,8 @@ TEST_F(DialogEndToEnd, TheTestBoxCanBeSelectedAndCopied) {
   EXPECT_NE(GetWindowLongW(test, GWL_STYLE) & ES_READONLY, 0);
   EXPECT_TRUE(IsWindowEnabled(test));
   SendBounded(test, EM_SETSEL, 0, -1);
-  Sleep(300);  // some 30 ticks
+  const LONG readsAtSelection = pad->reads;
+  ASSERT_TRUE(WaitFor([&] { return pad->reads >= readsAtSelection + 30; })) << "no 30 ticks after the selection";
   // Without pointers the answer is the start and the end in one value.
   const LRESULT selection = SendBounded(test, EM_GETSEL, 0, 0);
   EXPECT_EQ(LOWORD(selection), 0);

@@ -182,8 +182,14 @@ bool F24Down() { return KeyDown(VK_F24); }
 
 TEST_F(PollingEndToEnd, TheTimerRunsOnlyWithAJoystickThereOrTheDialogOpenAndTheFirstPressArrives) {
   ASSERT_NO_FATAL_FAILURE(StartTraced());
-  // Long enough for ticks of a running timer to show in the trace as well.
-  Sleep(500);
+  // The About box, asked for by a posted message, opens only after every
+  // message the program posted itself at its start has been handled: a
+  // timer started by any of them is in the trace by then.
+  ASSERT_TRUE(PostMessageW(window, WM_COMMAND, 104, 0));
+  HWND about = WaitFor([&] { return FindProgramWindow(process.dwProcessId, L"#32770", L"About Quorvane"); });
+  ASSERT_NE(about, nullptr) << "the About box did not open";
+  ASSERT_TRUE(PostMessageW(about, WM_COMMAND, IDCANCEL, 0));
+  ASSERT_TRUE(WaitFor([&] { return !IsWindow(about); })) << "the About box did not close";
   Sync(window);
   int started = 0;
   EXPECT_TRUE(Running(started).empty()) << "a timer runs with no joystick there";

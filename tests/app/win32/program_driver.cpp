@@ -35,6 +35,7 @@ bool StandInPad::Install(const std::filesystem::path& folder) {
   if (pad_ == nullptr) return false;
   pad_->plugged = 0;
   pad_->buttons = 0;
+  pad_->reads = 0;
   for (volatile LONG& axis : pad_->axes) axis = 0;
   // Wine's overrides for quorvane.exe alone, read when a program starts.
   static const wchar_t value[] = L"native,builtin";
@@ -94,7 +95,7 @@ bool HeldKeyShows(HWND test, BYTE vk, const std::wstring& shown) {
   bool seen = false;
   for (int attempt = 0; attempt < 3 && !seen; ++attempt) {
     KeyEvent(vk);
-    seen = WaitForQuietly([&] { return TextOf(test) == shown; }, 5000);
+    seen = WaitFor([&] { return TextOf(test) == shown; }, 5000);
     if (!seen) KeyEvent(vk, KEYEVENTF_KEYUP);
   }
   if (seen) KeyEvent(vk, KEYEVENTF_KEYUP);

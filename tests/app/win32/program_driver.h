@@ -19,26 +19,16 @@ constexpr DWORD kWaitMs = 30000;  // an upper bound for every wait, not a timing
 // The quorvane.exe of the build.
 std::filesystem::path ExePath();
 
-// Polls `found` until it gives a non-null (true) result or the bound runs out.
+// Polls `found` every 20 ms until it gives a non-null (true) result or
+// `bound` runs out.
 template <typename F>
-auto WaitFor(F found) -> decltype(found()) {
-  for (DWORD waited = 0; waited < kWaitMs; waited += 20) {
+auto WaitFor(F found, DWORD bound = kWaitMs) -> decltype(found()) {
+  for (DWORD waited = 0; waited < bound; waited += 20) {
     auto result = found();
     if (result) return result;
     Sleep(20);
   }
   return found();
-}
-
-// As WaitFor, but asks less often, leaving the program's thread to itself
-// between the questions.
-template <typename F>
-bool WaitForQuietly(F found, DWORD bound = kWaitMs) {
-  for (DWORD waited = 0; waited < bound; waited += 250) {
-    Sleep(250);
-    if (found()) return true;
-  }
-  return false;
 }
 
 // SendMessageW with a bound, so a hung program fails the test instead of

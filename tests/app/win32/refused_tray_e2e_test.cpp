@@ -3,6 +3,7 @@
 // retried on its own timer a bounded number of times, and the icon comes
 // when the taskbar takes it, through a retry or through "TaskbarCreated".
 #include <windows.h>
+#include <dbt.h>
 #include <shellapi.h>
 
 #include <gtest/gtest.h>
@@ -42,6 +43,25 @@ class RefusedTrayEndToEnd : public ProgramTest {
   }
   int Adds() { return taskbar.Requests(window, NIM_ADD); }
 
+  // Returns once a retry the program still ran would have asked the
+  // taskbar: a running retry timer is due within kTrayRetryPeriodMs of the
+  // last request, so the wait is for that period to have passed since it
+  // and then for a timer of the program's own thread set after it (the
+  // settle wait of a device change, kDeviceChangeSettleMs later still) to
+  // have fired and traced its rebuild. Wine hands a thread's expired timers
+  // out in the order they fell due, and a retry asks the taskbar before its
+  // timer procedure returns.
+  void PastTheNextRetry() {
+    const ULONGLONG last = taskbar.LastRequestMs(window);
+    ASSERT_NE(last, 0u) << "no request came to the taskbar";
+    ASSERT_TRUE(WaitFor([&] { return GetTickCount64() >= last + kTrayRetryPeriodMs; }))
+        << "the clock did not pass the retry period";
+    const long rebuilds = LogCount("[WM_DEVICECHANGE] RefreshJoyDevices()");
+    ASSERT_TRUE(PostMessageW(window, WM_DEVICECHANGE, DBT_DEVNODES_CHANGED, 0));
+    ASSERT_TRUE(WaitFor([&] { return LogCount("[WM_DEVICECHANGE] RefreshJoyDevices()") > rebuilds; }))
+        << "the device change was not traced";
+  }
+
   // The dialog from a left click on the icon: the Test box shows the keys
   // held, which only the polling tick writes.
   void ExpectTheTickInTheDialog() {
@@ -71,9 +91,9 @@ TEST_F(RefusedTrayEndToEnd, RetriesEndAndTaskbarCreatedBringsTheIcon) {
   // kTrayAddAttempts adds in all, kTrayRetryPeriodMs apart; the last
   // refusal ends the tries.
   const DWORD allTries = kTrayRetryPeriodMs * (kTrayAddAttempts - 1);
-  ASSERT_TRUE(WaitForQuietly([&] { return LogCount(kGaveUp) > 0; }, allTries + kWaitMs))
+  ASSERT_TRUE(WaitFor([&] { return LogCount(kGaveUp) > 0; }, allTries + kWaitMs))
       << Adds() << " adds, and the tries did not end";
-  Sleep(kTrayRetryPeriodMs + 500);  // no try after the last one
+  ASSERT_NO_FATAL_FAILURE(PastTheNextRetry());  // no try after the last one
   EXPECT_EQ(Adds(), kTrayAddAttempts);
   EXPECT_EQ(LogCount(kRefused), 1);
   EXPECT_EQ(LogCount(kGaveUp), 1);
@@ -98,11 +118,11 @@ TEST_F(RefusedTrayEndToEnd, ARetryAddsTheIconOnceTheTaskbarTakesIt) {
   ASSERT_TRUE(WaitFor([&] { return LogCount(kRefused) == 1; }));
   ASSERT_EQ(Adds(), 1);
   taskbar.SetAccepting(true);
-  ASSERT_TRUE(WaitForQuietly([&] { return taskbar.HasIcon(window); }, kTrayRetryPeriodMs + kWaitMs));
+  ASSERT_TRUE(WaitFor([&] { return taskbar.HasIcon(window); }, kTrayRetryPeriodMs + kWaitMs));
   const int adds = Adds();
   EXPECT_EQ(adds, 2);
   ASSERT_NO_FATAL_FAILURE(ExpectTheTickInTheDialog());
-  Sleep(kTrayRetryPeriodMs + 500);
+  ASSERT_NO_FATAL_FAILURE(PastTheNextRetry());
   EXPECT_EQ(Adds(), adds + 1) << "one add after the dialog, and no retry";
   EXPECT_EQ(LogCount(kRefused), 1);
   EXPECT_EQ(LogCount(kGaveUp), 0);
@@ -118,7 +138,7 @@ TEST_F(RefusedTrayEndToEnd, TheDialogOpensThoughTheIconNeverCame) {
   pad->plugged = 1;
   ASSERT_NO_FATAL_FAILURE(Start());
   const DWORD allTries = kTrayRetryPeriodMs * (kTrayAddAttempts - 1);
-  ASSERT_TRUE(WaitForQuietly([&] { return LogCount(kGaveUp) > 0; }, allTries + kWaitMs))
+  ASSERT_TRUE(WaitFor([&] { return LogCount(kGaveUp) > 0; }, allTries + kWaitMs))
       << Adds() << " adds, and the tries did not end";
 
   const auto openedBy = [&](const char* how, const std::function<void()>& open) {
@@ -161,9 +181,9 @@ TEST_F(RefusedTrayEndToEnd, TheFocusIsFollowedWhileTheRetriesRun) {
       << "the configuration listing notepad did not come into force";
   EXPECT_LT(Adds(), kTrayAddAttempts) << "the retries were over before the focus was followed";
   const DWORD allTries = kTrayRetryPeriodMs * (kTrayAddAttempts - 1);
-  ASSERT_TRUE(WaitForQuietly([&] { return LogCount(kGaveUp) > 0; }, allTries + kWaitMs))
+  ASSERT_TRUE(WaitFor([&] { return LogCount(kGaveUp) > 0; }, allTries + kWaitMs))
       << Adds() << " adds, and the tries did not end";
-  Sleep(kTrayRetryPeriodMs + 500);
+  ASSERT_NO_FATAL_FAILURE(PastTheNextRetry());
   EXPECT_EQ(Adds(), kTrayAddAttempts);
   EXPECT_EQ(LogCount(kGaveUp), 1);
 }

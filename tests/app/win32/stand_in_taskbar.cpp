@@ -36,11 +36,18 @@ void StandInTaskbar::Stop() {
   icons_.clear();
   requests_.clear();
   records_.clear();
+  lastRequestMs_.clear();
 }
 
 int StandInTaskbar::Requests(HWND window, DWORD action) {
   std::lock_guard<std::mutex> lock(mutex_);
   return static_cast<int>(requests_.count({window, action}));
+}
+
+ULONGLONG StandInTaskbar::LastRequestMs(HWND window) {
+  std::lock_guard<std::mutex> lock(mutex_);
+  auto found = lastRequestMs_.find(window);
+  return found != lastRequestMs_.end() ? found->second : 0;
 }
 
 bool StandInTaskbar::HasIcon(HWND window) {
@@ -57,6 +64,7 @@ std::string StandInTaskbar::LastRecord(HWND window) {
 bool StandInTaskbar::Answer(HWND from, DWORD action, const COPYDATASTRUCT* data) {
   std::lock_guard<std::mutex> lock(mutex_);
   requests_.insert({from, action});
+  lastRequestMs_[from] = GetTickCount64();
   if (!accepting_) return false;
   const bool has = icons_.count(from) != 0;
   const std::string record(static_cast<const char*>(data->lpData), data->cbData);

@@ -28,6 +28,9 @@ class StandInTaskbar {
   void SetAccepting(bool accepting) { accepting_ = accepting; }
   // Requests of each action from `window`, answered or not.
   int Requests(HWND window, DWORD action);
+  // When the last request from `window` came, on GetTickCount64's clock;
+  // 0 before the first.
+  ULONGLONG LastRequestMs(HWND window);
   // Whether the icon of `window` is in the taskbar.
   bool HasIcon(HWND window);
   // The bytes of the last request from `window` that the taskbar took:
@@ -47,4 +50,5 @@ class StandInTaskbar {
   std::set<HWND> icons_;
   std::multiset<std::pair<HWND, DWORD>> requests_;
   std::map<HWND, std::string> records_;
+  std::map<HWND, ULONGLONG> lastRequestMs_;
 };

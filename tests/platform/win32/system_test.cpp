@@ -27,14 +27,35 @@ void RetryTick(WindowHandle, uint32_t, uintptr_t id, uint32_t) {
   retry.lastId = id;
 }
 
-// Dispatches the thread's messages for about `ms`.
-void Pump(DWORD ms) {
+// Dispatches the thread's messages until `done` or the bound of 20 s.
+template <typename F>
+bool PumpUntil(F done) {
   const DWORD start = GetTickCount();
-  while (GetTickCount() - start < ms) {
+  while (!done()) {
+    if (GetTickCount() - start > 20000) return false;
     MsgWaitForMultipleObjects(0, nullptr, FALSE, 10, QS_ALLINPUT);
     MSG msg;
     while (PeekMessageW(&msg, nullptr, 0, 0, PM_REMOVE)) DispatchMessageW(&msg);
   }
+  return true;
+}
+
+int markTicks = 0;
+void MarkTick(WindowHandle, uint32_t, uintptr_t, uint32_t) { ++markTicks; }
+
+// Dispatches the thread's messages until a thread timer of `periodMs`
+// started now has ticked twice. A timer of that period at most that was
+// killed before and still ran would have fallen due first, and Wine hands
+// a thread's due timers out in the order they fell due; a tick thread that
+// still posted would have posted first as well, and posted messages come
+// before timers.
+bool PumpPastPeriod(uint32_t periodMs) {
+  markTicks = 0;
+  const uint32_t mark = Win32SystemOps()->SetTimer(periodMs, MarkTick);
+  if (mark == 0 || IsTickThreadId(mark)) return false;
+  const bool ticked = PumpUntil([] { return markTicks >= 2; });
+  Win32SystemOps()->KillTimer(mark);
+  return ticked;
 }
 
 }  // namespace
@@ -52,10 +73,9 @@ TEST(Win32ThreadTimers, EachTimerCallsItsOwnProcedure) {
   ASSERT_NE(retryId, 0u);
   ASSERT_NE(pollingId, retryId);
 
-  Pump(400);
-  // Some 400 ticks of 1 ms (on the tick thread) against some 8 of 50 ms.
-  EXPECT_GT(polling.ticks, retry.ticks);
-  EXPECT_GE(retry.ticks, 2);
+  // Ticks of 1 ms (on the tick thread) more often than of 50 ms.
+  EXPECT_TRUE(PumpUntil([] { return retry.ticks >= 2 && polling.ticks > retry.ticks; }))
+      << polling.ticks << " ticks of 1 ms against " << retry.ticks << " of 50 ms";
   EXPECT_EQ(polling.lastId, pollingId);
   EXPECT_EQ(retry.lastId, retryId);
 
@@ -64,15 +84,14 @@ TEST(Win32ThreadTimers, EachTimerCallsItsOwnProcedure) {
   ops->KillTimer(retryId);
   const TimerRecord retryAtKill = retry;
   const int pollingAtKill = polling.ticks;
-  Pump(200);
+  EXPECT_TRUE(PumpPastPeriod(50)) << "no ticks of a timer of 50 ms";
   EXPECT_EQ(retry.ticks, retryAtKill.ticks);
   EXPECT_GT(polling.ticks, pollingAtKill);
 
   // A timer started again after a kill has its own procedure too.
   const uint32_t againId = ops->SetTimer(20, RetryTick);
   ASSERT_NE(againId, 0u);
-  Pump(200);
-  EXPECT_GT(retry.ticks, retryAtKill.ticks);
+  EXPECT_TRUE(PumpUntil([&] { return retry.ticks > retryAtKill.ticks; })) << "no tick after the start again";
   EXPECT_EQ(retry.lastId, againId);
   EXPECT_EQ(polling.lastId, pollingId);
 
@@ -80,7 +99,7 @@ TEST(Win32ThreadTimers, EachTimerCallsItsOwnProcedure) {
   ops->KillTimer(pollingId);
   const int pollingAtEnd = polling.ticks;
   const int retryAtEnd = retry.ticks;
-  Pump(100);
+  EXPECT_TRUE(PumpPastPeriod(20)) << "no ticks of a timer of 20 ms";
   EXPECT_EQ(polling.ticks, pollingAtEnd);
   EXPECT_EQ(retry.ticks, retryAtEnd);
 }
@@ -126,6 +145,8 @@ void RecordTick(WindowHandle, uint32_t, uintptr_t, uint32_t) {
   ++ticks.ticks;
   ticks.thread = GetCurrentThreadId();
   if (ticks.ticks <= ticks.slowTicks) {
+    // The tick's own work, which takes this long: its length is the point,
+    // as some 60 periods of the timer pass while it runs.
     Sleep(kSlowTickMs);
     ticks.queuedAfterSlow = CountQueuedTicks();
   }
@@ -136,27 +157,14 @@ void RecordTick(WindowHandle, uint32_t, uintptr_t, uint32_t) {
   ticks.running = false;
 }
 
-// Dispatches the thread's messages until `done` or the bound of 20 s.
-template <typename F>
-bool PumpUntil(F done) {
-  const DWORD start = GetTickCount();
-  while (!done()) {
-    if (GetTickCount() - start > 20000) return false;
-    MsgWaitForMultipleObjects(0, nullptr, FALSE, 10, QS_ALLINPUT);
-    MSG msg;
-    while (PeekMessageW(&msg, nullptr, 0, 0, PM_REMOVE)) DispatchMessageW(&msg);
-  }
-  return true;
-}
-
 // The tick messages waiting in this thread's queue, taken and dispatched.
+// All are taken before the first is dispatched: a tick dispatched lets the
+// tick thread post the next, which is not one that waited.
 int TakeQueuedTicks() {
+  MSG waiting[64];
   int queued = 0;
-  MSG msg;
-  while (PeekMessageW(&msg, TickWindow(), 0, 0, PM_REMOVE)) {
-    ++queued;
-    DispatchMessageW(&msg);
-  }
+  while (queued < 64 && PeekMessageW(&waiting[queued], TickWindow(), 0, 0, PM_REMOVE)) ++queued;
+  for (int i = 0; i < queued; ++i) DispatchMessageW(&waiting[i]);
   return queued;
 }
 
@@ -187,6 +195,8 @@ TEST_F(Win32TickThread, TicksRunOnTheStartingThreadOneAtATimeAndNoneAfterTheKill
   EXPECT_EQ(ticks.thread, GetCurrentThreadId()) << "a tick ran on another thread";
 
   // While the thread is away, a hundred wake-ups leave one tick queued, not a pile.
+  // The time away is the point (a hundred periods, and less than the 500 ms
+  // after which the tick thread posts a tick not taken again).
   Sleep(100);
   EXPECT_EQ(TakeQueuedTicks(), 1);
   EXPECT_EQ(ticks.nested, 0);
@@ -197,7 +207,7 @@ TEST_F(Win32TickThread, TicksRunOnTheStartingThreadOneAtATimeAndNoneAfterTheKill
   id = 0;
   EXPECT_EQ(RunningTickTimerKind(), TickTimerKind::None);
   const int atKill = ticks.ticks;
-  Pump(100);
+  EXPECT_TRUE(PumpPastPeriod(10)) << "no ticks of a timer of 10 ms";
   EXPECT_EQ(ticks.ticks, atKill);
 
   // Started again, it ticks again.

@@ -62,10 +62,12 @@ struct Sample {
 
 // One opening of the dialog from a click on the icon of the program whose
 // main window is `window`; the dialog is closed again with Cancel.
-bool OpenOnce(HWND window, Sample& sample) {
+bool OpenOnce(HANDLE process, HWND window, Sample& sample) {
   DWORD_PTR result = 0;
   SendMessageTimeoutW(window, WM_NULL, 0, 0, SMTO_NORMAL, 30000, &result);
-  Sleep(300);  // let the start, or the last closing, settle
+  // The start, or the last closing, has settled once the program's thread
+  // waits for messages again (not merely for the answer to one it sent).
+  if (WaitForInputIdle(process, 30000) != 0) return false;
   const double click = Now();
   PostMessageW(window, kTrayCallback, 0, WM_LBUTTONUP);
   HWND dialog = nullptr;
@@ -110,7 +112,7 @@ bool MeasureOnce(const std::filesystem::path& folder, Sample (&samples)[2]) {
     window = FindWindowW(L"QUORVANE", nullptr);
     if (window == nullptr) Sleep(20);
   }
-  if (window != nullptr) ok = OpenOnce(window, samples[0]) && OpenOnce(window, samples[1]);
+  if (window != nullptr) ok = OpenOnce(process.hProcess, window, samples[0]) && OpenOnce(process.hProcess, window, samples[1]);
   TerminateProcess(process.hProcess, 0);
   WaitForSingleObject(process.hProcess, 30000);
   CloseHandle(process.hProcess);

@@ -41,6 +41,12 @@ namespace {
 constexpr UINT kExitCommand = 105;
 constexpr int kFlipsPerRound = 240;
 constexpr int kRounds = 3;
+// How long the cursor is timed for each speed.
+constexpr DWORD kCursorSpanMs = 3000;
+// Wine's own start-up work in a new process (its threads besides the
+// program's) gives no sign of its end; this long after the program's thread
+// first waits for messages, it is over and out of the wake-up figures.
+constexpr DWORD kStartSettleMs = 3000;
 
 int64_t NowUs() {
   static const LONGLONG frequency = [] {
@@ -125,7 +131,10 @@ struct Running {
   HWND window = nullptr;
 };
 
+// Starts the program and waits for its main window. Its reads of the pad
+// are counted from 0.
 bool Start(const Build& build, Running& running) {
+  pad->reads = 0;
   const std::wstring exe = (build.folder / "quorvane.exe").wstring();
   std::wstring commandLine = L"\"" + exe + L"\"";
   STARTUPINFOW startup{};
@@ -154,9 +163,9 @@ void Stop(Running& running) {
 // hook. Under Wine the first key a program sends can be lost on the way,
 // so a press not seen is tried again, a few times at most.
 // A button already down when the program first reads the pad counts as held
-// since before and presses nothing, so the first press waits a moment.
+// since before and presses nothing, so the first press waits for a read.
 bool Answers() {
-  Sleep(1000);
+  if (!WaitForUs([] { return pad->reads > 0; }, 30000000)) return false;
   for (int attempt = 0; attempt < 5; ++attempt) {
     pad->buttons = 1;
     const bool down = WaitForUs([] { return f24Down.load(); }, 3000000);
@@ -202,7 +211,10 @@ void PlayRound(Latencies& out) {
     pad->buttons = flip.down ? 1 : 0;
   }
   pad->buttons = 0;
-  Sleep(300);
+  // Every key of the round has arrived once the program has read the
+  // button up in two ticks and the hook has seen F24 up.
+  const LONG readsAtEnd = pad->reads;
+  WaitForUs([&] { return pad->reads >= readsAtEnd + 2 && !f24Down.load(); }, 3000000);
   const size_t lastEvent = eventCount.load();
   // Each key event to the latest flip of its kind at or before it.
   std::vector<int64_t> seen(flips.size(), -1);
@@ -242,21 +254,31 @@ void PrintLatencies(const char* what, const std::wstring& name, std::vector<int6
               Ms(values.front()), Ms(at(0.5)), Ms(at(0.95)), Ms(values.back()));
 }
 
+// The program has read the pad in two ticks from now: what it moves by what
+// it read before has been moved.
+void TwoReads() {
+  const LONG reads = pad->reads;
+  WaitForUs([&] { return pad->reads >= reads + 2; }, 3000000);
+}
+
 // The cursor's movement a second while `hold` holds the pad.
 double CursorSpeed(bool horizontal) {
   SetCursorPos(100, 100);
-  Sleep(200);
+  WaitForUs([] {
+    POINT at{};
+    return GetCursorPos(&at) && at.x == 100 && at.y == 100;
+  }, 3000000);
   POINT start{}, end{};
   GetCursorPos(&start);
   const int64_t t0 = NowUs();
   if (horizontal) pad->buttons = 2;
   else pad->axes[0] = 32768;
-  Sleep(3000);
+  Sleep(kCursorSpanMs);  // the span measured
   GetCursorPos(&end);
   const int64_t t1 = NowUs();
   pad->buttons = 0;
   pad->axes[0] = 0;
-  Sleep(200);
+  TwoReads();
   const int moved = horizontal ? end.x - start.x : end.y - start.y;
   return static_cast<double>(moved) * 1e6 / static_cast<double>(t1 - t0);
 }
@@ -426,11 +448,12 @@ int wmain(int argc, wchar_t** argv) {
       padInUse = true;
       user = CreateThread(nullptr, 0, UsePad, nullptr, 0, nullptr);
     }
-    Sleep(3000);
+    for (Running& one : running) WaitForInputIdle(one.process.hProcess, 30000);
+    Sleep(kStartSettleMs);
     std::vector<Usage> before(builds.size());
     for (size_t b = 0; b < builds.size(); ++b) before[b] = UsageOf(pids[b]);
     const int64_t t0 = NowUs();
-    Sleep(static_cast<DWORD>(idleSeconds) * 1000);
+    Sleep(static_cast<DWORD>(idleSeconds) * 1000);  // the span measured
     const double seconds = static_cast<double>(NowUs() - t0) / 1e6;
     for (size_t b = 0; b < builds.size(); ++b) {
       const Usage after = UsageOf(pids[b]);

@@ -103,9 +103,9 @@ int wmain(int argc, wchar_t** argv) {
       HWND dialog = FindProgramWindow(pid, L"#32770");
       if (dialog == nullptr || !IsWindowVisible(dialog)) break;
       SetForegroundWindow(dialog);
-      Sleep(200);
+      for (int waited = 0; waited < 500 && GetForegroundWindow() != dialog; ++waited) Sleep(20);
       Key(VK_ESCAPE);
-      Sleep(300);
+      for (int waited = 0; waited < 500 && IsWindow(dialog) && IsWindowVisible(dialog); ++waited) Sleep(20);
     }
     PostMessageW(main, WM_COMMAND, 105, 0);
     return 0;

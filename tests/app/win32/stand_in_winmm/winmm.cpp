@@ -3,7 +3,8 @@
 // attached: copied beside the program and loaded in place of the system's
 // (WINEDLLOVERRIDES=winmm=n). Joystick 0, six axes, 16 buttons and a hat,
 // is plugged in or out, its buttons pressed and its axes moved, through a
-// named shared record that the test writes.
+// named shared record that the test writes; the stand-in counts its
+// reads of the joystick there.
 // The calls are defined here, not imported.
 #define _WINMM_
 #include <windows.h>
@@ -16,9 +17,9 @@ namespace {
 StandInJoystick* Shared() {
   static StandInJoystick* shared = nullptr;
   if (shared != nullptr) return shared;
-  HANDLE mapping = OpenFileMappingW(FILE_MAP_READ, FALSE, kStandInJoystickName);
+  HANDLE mapping = OpenFileMappingW(FILE_MAP_WRITE, FALSE, kStandInJoystickName);
   if (mapping == nullptr) return nullptr;
-  shared = static_cast<StandInJoystick*>(MapViewOfFile(mapping, FILE_MAP_READ, 0, 0, sizeof(StandInJoystick)));
+  shared = static_cast<StandInJoystick*>(MapViewOfFile(mapping, FILE_MAP_WRITE, 0, 0, sizeof(StandInJoystick)));
   return shared;
 }
 
@@ -56,6 +57,7 @@ __declspec(dllexport) MMRESULT WINAPI joyGetPosEx(UINT id, JOYINFOEX* info) {
   info->dwButtons = Shared()->buttons;
   info->dwButtonNumber = 0;
   info->dwPOV = JOY_POVCENTERED;
+  InterlockedIncrement(&Shared()->reads);
   return JOYERR_NOERROR;
 }
 
