@@ -3,6 +3,7 @@
 #ifndef _WIN32
 
 #include <gtest/gtest.h>
+#include <poll.h>
 #include <signal.h>
 #include <fcntl.h>
 #include <sys/mount.h>
@@ -251,14 +252,31 @@ TEST_F(PosixFilesTest, KilledInTheMiddleOfSavesNeverLeavesAShortFile) {
   // that did, to be sure the kills fell inside saves.
   int cutSaves = 0;
   for (int round = 0; round < 20; ++round) {
+    int saving[2];
+    ASSERT_EQ(::pipe(saving), 0);
     pid_t child = ::fork();
     ASSERT_GE(child, 0);
     if (child == 0) {
+      ::close(saving[0]);
       for (int i = 0;; ++i) {
         SetList(i % 2 == 0 ? 1 : 60);
         IniSave();
+        // Saving now: the kill below falls among the saves however slowly
+        // the child got going.
+        if (i == 0) {
+          (void)!::write(saving[1], "s", 1);
+          ::close(saving[1]);
+        }
       }
     }
+    ::close(saving[1]);
+    char sign = 0;
+    pollfd wait = {saving[0], POLLIN, 0};
+    const bool started = ::poll(&wait, 1, 20000) == 1 && ::read(saving[0], &sign, 1) == 1;
+    ::close(saving[0]);
+    if (!started) ::kill(child, SIGKILL);
+    ASSERT_TRUE(started) << "round " << round << ": the child did not save within 20 s";
+    // The varying moment of the kill is the point.
     ::usleep(2000 + 1500 * static_cast<useconds_t>(round));
     ::kill(child, SIGKILL);
     int status = 0;
