@@ -274,15 +274,32 @@ TEST_F(ShellEndToEnd, KillsDuringSavesLeaveAWholeFileAndAtMostOneTemporaryFile) 
       PostMessageW(list, CB_SETCURSEL, static_cast<WPARAM>(1 + i % 2), 0);
       PostMessageW(dialog, WM_COMMAND, MAKEWPARAM(kMapperListId, CBN_SELCHANGE), reinterpret_cast<LPARAM>(list));
     }
-    // The kill falls at a different moment of the saves each round; there is no condition to wait for.
+    // The saves have begun once the second choice is in the file, however
+    // slowly the program got going; the kill falls at a different moment
+    // of the saves after that each round.
+    ASSERT_TRUE(WaitFor([&] { return IniBytes() == files[1]; })) << "the choices were not saved";
     Sleep(150 + 90 * static_cast<DWORD>(round));
     ASSERT_NO_FATAL_FAILURE(KillProgram());
 
-    const std::vector<std::string> others = OtherFiles(dir.path());
-    ASSERT_LE(others.size(), 1u);
+    std::vector<std::string> others = OtherFiles(dir.path());
+    // Wine's ReplaceFileW first moves the old file to a temporary file of
+    // its own in the folder ("rf" and a number, ".tmp"), which a kill
+    // inside it leaves behind; Windows makes none. It holds the old file or
+    // nothing, and is not ours to take.
+    others.erase(std::remove_if(others.begin(), others.end(),
+                                [](const std::string& name) {
+                                  return name.size() > 6 && name.compare(0, 2, "rf") == 0 &&
+                                         name.compare(name.size() - 4, 4, ".tmp") == 0;
+                                }),
+                 others.end());
+    std::string names;
+    for (const std::string& name : others) names += " " + name;
+    ASSERT_LE(others.size(), 1u) << "beside the file:" << names;
     if (!others.empty()) {
       EXPECT_TRUE(others[0] == "quorvane.exe.ini.tmp" || others[0] == "quorvane.exe.ini.new") << others[0];
-      if (others[0] == "quorvane.exe.ini.new") EXPECT_TRUE(whole(ReadFileBytes(complete)));
+      if (others[0] == "quorvane.exe.ini.new") {
+        EXPECT_TRUE(whole(ReadFileBytes(complete)));
+      }
       ++cut;
     }
     if (std::filesystem::exists(Ini())) {
