@@ -122,7 +122,7 @@ std::vector<unsigned long> MappedTopLevelsOfClass(const std::string& instance) {
 
 void ClickAt(unsigned long window, int x, int y, int button) {
   std::string where = window != 0 ? "--window " + std::to_string(window) + " " : "";
-  RunCommand("xdotool mousemove " + where + std::to_string(x) + " " + std::to_string(y) + " sleep 0.1 click " +
+  RunCommand("xdotool mousemove --sync " + where + std::to_string(x) + " " + std::to_string(y) + " click " +
       std::to_string(button));
 }
 
