@@ -15,6 +15,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cerrno>
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
@@ -653,10 +654,17 @@ class PrivateXServer {
       _exit(127);
     }
     close(ends[1]);
-    char number[16] = {};
-    ssize_t n = read(ends[0], number, sizeof number - 1);  // written once the server accepts clients
+    // Written once the server accepts clients: the number, then a line end
+    // in a write of its own. The server ends when it cannot write that one,
+    // so the pipe stays open until the line end (or the server's end).
+    std::string number;
+    char c = 0;
+    for (ssize_t n; (n = read(ends[0], &c, 1)) != 0 && c != '\n';) {
+      if (n > 0) number += c;
+      else if (errno != EINTR) break;
+    }
     close(ends[0]);
-    if (n > 0) display_ = ":" + std::string(number, static_cast<size_t>(n - (number[n - 1] == '\n')));
+    if (c == '\n' && !number.empty()) display_ = ":" + number;
   }
   ~PrivateXServer() { End(); }
   const std::string& Display() const { return display_; }
@@ -689,6 +697,7 @@ void ExpectAStopWhenTheDisplayGoes(bool tray) {
     setenv("DISPLAY", server.Display().c_str(), 1);
     FILE* redirected = std::freopen(errors.c_str(), "w", stderr);
     if (redirected == nullptr || SDL_InitSubSystem(SDL_INIT_JOYSTICK) != 0) _exit(3);
+    setvbuf(stderr, nullptr, _IONBF, 0);  // what it says is there while it runs
     SDL_Joystick* pad = SDL_JoystickOpen(SDL_JoystickAttachVirtual(SDL_JOYSTICK_TYPE_ARCADE_STICK, 2, 4, 0));
     uinputCalls = &PipedUinput::calls;
     std::thread program([&] {
@@ -704,12 +713,25 @@ void ExpectAStopWhenTheDisplayGoes(bool tray) {
     SDL_JoystickSetVirtualButton(pad, 0, 1);
     for (;;) pause();
   }
+  // A program that does not end is killed whatever the test found, so
+  // that no process outlives the test (and holds its output open).
+  struct KillUnlessReaped {
+    pid_t pid;
+    bool reaped = false;
+    ~KillUnlessReaped() {
+      if (reaped) return;
+      kill(pid, SIGKILL);
+      waitpid(pid, nullptr, 0);
+    }
+  } child{pid};
   close(PipedUinput::ends[1]);
   PipedUinput::ends[1] = -1;
-  ASSERT_TRUE(WaitUntil([&] { return ReadFileBytes(log).find("[0],DOWN B1  ") != std::string::npos; }));
+  ASSERT_TRUE(WaitUntil([&] { return ReadFileBytes(log).find("[0],DOWN B1  ") != std::string::npos; }))
+      << "button 1 pressed nothing within 20 s; the program said: " << ReadFileBytes(errors);
   server.End();
   int status = 0;
-  ASSERT_TRUE(WaitUntil([&] { return waitpid(pid, &status, WNOHANG) == pid; })) << "the program did not end";
+  child.reaped = WaitUntil([&] { return waitpid(pid, &status, WNOHANG) == pid; });
+  ASSERT_TRUE(child.reaped) << "the program did not end within 20 s of the display; it said: " << ReadFileBytes(errors);
   ASSERT_TRUE(WIFEXITED(status));
   EXPECT_EQ(WEXITSTATUS(status), 1);
   const std::string said = ReadFileBytes(errors);
