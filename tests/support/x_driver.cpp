@@ -120,9 +120,11 @@ std::vector<unsigned long> MappedTopLevelsOfClass(const std::string& instance) {
   return ids;
 }
 
+// xdotool's own wait for the move (--sync) takes some 15 s a click here
+// when the move is relative to a window; a tenth of a second serves.
 void ClickAt(unsigned long window, int x, int y, int button) {
   std::string where = window != 0 ? "--window " + std::to_string(window) + " " : "";
-  RunCommand("xdotool mousemove --sync " + where + std::to_string(x) + " " + std::to_string(y) + " click " +
+  RunCommand("xdotool mousemove " + where + std::to_string(x) + " " + std::to_string(y) + " sleep 0.1 click " +
       std::to_string(button));
 }
 
