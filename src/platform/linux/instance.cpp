@@ -131,8 +131,8 @@ InstanceRequest TakeInstanceRequest() {
   if (fd < 0) return InstanceRequest::Nothing;
   char byte = kRequestBytes[0];
   // The asking side writes its one byte right after it connects; wait for
-  // it briefly. A signal in the meantime (a toolkit's handler without
-  // SA_RESTART, which a receive timeout ignores anyway) does not end the wait.
+  // it briefly. A signal in the meantime ends a read that has a timeout
+  // with EINTR, SA_RESTART or not; the wait goes on then.
   timeval wait{1, 0};
   ::setsockopt(fd, SOL_SOCKET, SO_RCVTIMEO, &wait, sizeof wait);
   ssize_t got = -1;

@@ -719,9 +719,7 @@ void ExpectAStopWhenTheDisplayGoes(bool tray) {
     pid_t pid;
     bool reaped = false;
     ~KillUnlessReaped() {
-      if (reaped) return;
-      kill(pid, SIGKILL);
-      waitpid(pid, nullptr, 0);
+      if (!reaped) Kill(pid);
     }
   } child{pid};
   close(PipedUinput::ends[1]);
