@@ -86,6 +86,9 @@ fuzz() {
     logs="$root/build/fuzz/logs-$name"
     seconds=$(fuzz_seconds "$name")
     rm -rf "$corpus" "$logs" && mkdir -p "$corpus" "$logs"
+    # Every target starts from seeds of its own: from an empty folder, a
+    # process may read as empty an input that two others are writing under
+    # the same name just then, and end at its start finding nothing.
     cp fuzz/corpus/"$name"/* "$corpus"/ 2>/dev/null || true
     echo "fuzzing ${name}_fuzz for $seconds s on $jobs cores"
     # One fuzzing process per core for the whole time, sharing the corpus
